@@ -1,0 +1,6 @@
+#include "console/form_base.h"
+
+TForm_Base::TForm_Base(QWidget* parent) : QWidget(parent) {
+    setObjectName("Form_Base");
+    setWindowTitle(QString::fromUtf8("ZOBALU - "));
+}

@@ -1,0 +1,1 @@
+#include "serial/device_map.h"

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QWidget>
+
+// Window "ZOBALU - Protocole". Its behaviour arrives with its own work; for now it exists with its caption,
+// created at start-up like every window of the application.
+class TForm_protocole : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm_protocole(QWidget* parent = nullptr);
+};

@@ -1,0 +1,7 @@
+#pragma once
+#include <QWidget>
+class TForm_Start : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm_Start(QWidget* parent = nullptr);
+};

@@ -1,0 +1,1 @@
+#include "workspace/text_helpers.h"

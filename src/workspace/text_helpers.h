@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+// Small text and time helpers used by every window. They work on bytes: a character is one
+// byte, positions count from 1, and a blank is the space character only. None of them fails.
+
+// The part of text after the first marker; empty when marker is empty or absent.
+std::string TextAfter(const std::string& marker, const std::string& text);
+// The part of text before the first marker; text itself when marker is empty or absent.
+std::string TextBefore(const std::string& marker, const std::string& text);
+// Blanks added after text up to width characters; never shortens.
+std::string PadRightSpaces(const std::string& text, int width);
+// "0" characters put in front of text up to width characters; never shortens.
+std::string PadLeftZeros(const std::string& text, int width);
+std::string TrimRightSpaces(const std::string& text);
+std::string TrimLeftSpaces(const std::string& text);
+std::string StripLeadingZeros(const std::string& text);
+std::string RemoveSpaces(const std::string& text);
+std::string RemoveChar(const std::string& text, char character);
+// The part after the last "\"; empty when there is none or the path ends with one.
+std::string LastPathComponent(const std::string& path);
+// Style 0: "HH:MM:SS"; style 1: "HHh MMmn SSs". Hours are not capped.
+std::string FormatDuration(long long seconds, int style);
+// Seconds read from "HH?MM?SS" at fixed positions; a part that is not a number costs the total
+// read so far (see the definition for the exact rule).
+long long ParseDuration(const std::string& text);
+// Field number n (from 1) of text cut at delimiter, with the settings readers' walk rules.
+std::string GetField(const std::string& text, int n, char delimiter);
+// Each byte as two upper-case hex digits, pairs joined by one blank.
+std::string BytesToHex(const std::string& text);
