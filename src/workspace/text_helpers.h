@@ -22,10 +22,14 @@ std::string RemoveChar(const std::string& text, char character);
 std::string LastPathComponent(const std::string& path);
 // Style 0: "HH:MM:SS"; style 1: "HHh MMmn SSs". Hours are not capped.
 std::string FormatDuration(long long seconds, int style);
-// Seconds read from "HH?MM?SS" at fixed positions; a part that is not a number costs the total
-// read so far (see the definition for the exact rule).
+// Seconds read from "HH?MM?SS" at fixed positions (characters 3 and 6 are not looked at). A part
+// is a number when it holds optional leading blanks, an optional sign and digits, nothing else.
+// A bad hours part keeps minutes*60+seconds, a bad minutes part keeps only the seconds, a bad
+// (or missing) seconds part gives 0.
 long long ParseDuration(const std::string& text);
-// Field number n (from 1) of text cut at delimiter, with the settings readers' walk rules.
+// Field number n (from 1) of text cut at delimiter. Without delimiter: the whole text; beyond the
+// last field: the last field; an empty field from the second up to the n-th: "" (an empty first
+// field does not count). Blanks are kept.
 std::string GetField(const std::string& text, int n, char delimiter);
 // Each byte as two upper-case hex digits, pairs joined by one blank.
 std::string BytesToHex(const std::string& text);

@@ -1,0 +1,54 @@
+# Shared by run.sh and test.sh: Debian packages, build folder, data root.
+set -euo pipefail
+
+ROOT_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD_DIR="${ZOBALU_BUILD_DIR:-$ROOT_DIR/build}"
+
+# Everything the build, the program and the tests need from Debian 12.
+PACKAGES=(
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev qt6-charts-dev qt6-webengine-dev libqt6webenginecore6-bin qt6-qpa-plugins
+  libgl-dev libzip-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-dejavu-core fonts-dejavu-extra
+  unzip python3
+)
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+install_packages() {
+  local missing=()
+  for package in "${PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$package")
+    fi
+  done
+  if [ "${#missing[@]}" -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    as_root apt-get update
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+  fi
+}
+
+build() {
+  if [ ! -f "$BUILD_DIR/build.ninja" ]; then
+    cmake -S "$ROOT_DIR" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  fi
+  cmake --build "$BUILD_DIR" "$@"
+}
+
+# Installs the project-type templates into the data root, never overwriting a user's files.
+install_data_root() {
+  local data="$HOME/ZobaluData"
+  mkdir -p "$data/ProjectTypes" "$data/Projects"
+  for type_dir in "$ROOT_DIR"/data/ProjectTypes/*/; do
+    local type
+    type="$(basename "$type_dir")"
+    mkdir -p "$data/ProjectTypes/$type"
+    for file in "$type_dir"*; do
+      [ -e "$data/ProjectTypes/$type/$(basename "$file")" ] || cp "$file" "$data/ProjectTypes/$type/"
+    done
+  done
+}
