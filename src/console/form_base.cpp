@@ -2,5 +2,5 @@
 
 TForm_Base::TForm_Base(QWidget* parent) : QWidget(parent) {
     setObjectName("Form_Base");
-    setWindowTitle(QString::fromUtf8("ZOBALU - "));
+    setWindowTitle(QString::fromStdString(FCaptionText));
 }
