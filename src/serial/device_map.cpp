@@ -87,8 +87,8 @@ std::vector<SerialDeviceEntry> ReadMap(const std::string& root) {
         const auto kind = KindOf(ttyEntry, ttyName);
         if (!kind) continue;
         const int number = counts[static_cast<int>(*kind)]++;
-        entries.push_back({DevicePrefix(*kind) + std::to_string(number),
-                           (rootPath / "dev" / ttyName).string()});
+        entries.push_back(
+            {DevicePrefix(*kind) + std::to_string(number), (rootPath / "dev" / ttyName).string()});
     }
     return entries;
 }

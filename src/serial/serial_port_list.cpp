@@ -45,7 +45,9 @@ void TSerialPortList::UpdatePortList() {
         SetText(previousText);
 }
 
-QString TSerialPortList::Text() const { return currentText(); }
+QString TSerialPortList::Text() const {
+    return currentText();
+}
 
 void TSerialPortList::SetText(const QString& text) {
     const int index = findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
@@ -60,11 +62,17 @@ QStringList TSerialPortList::Items() const {
     return items;
 }
 
-void TSerialPortList::SetDeviceMapRoot(std::string root) { SharedRoot() = std::move(root); }
+void TSerialPortList::SetDeviceMapRoot(std::string root) {
+    SharedRoot() = std::move(root);
+}
 
-std::string TSerialPortList::DeviceMapRoot() { return SharedRoot(); }
+std::string TSerialPortList::DeviceMapRoot() {
+    return SharedRoot();
+}
 
-void TSerialPortList::SetDeviceSource(TDeviceSource source) { SharedSource() = std::move(source); }
+void TSerialPortList::SetDeviceSource(TDeviceSource source) {
+    SharedSource() = std::move(source);
+}
 
 void TSerialPortList::SetInstanceDeviceSource(TDeviceSource source) {
     FInstanceSource = std::move(source);

@@ -12,7 +12,9 @@ FakeDeviceMap::FakeDeviceMap() {
     fs::create_directories(fs::path(Root()) / "dev");
 }
 
-std::string FakeDeviceMap::Root() const { return FDir.path().toStdString(); }
+std::string FakeDeviceMap::Root() const {
+    return FDir.path().toStdString();
+}
 
 std::string FakeDeviceMap::DevPath(const std::string& ttyName) const {
     return Root() + "/dev/" + ttyName;
