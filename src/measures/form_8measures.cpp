@@ -1,6 +1,15 @@
 #include "measures/form_8measures.h"
 
+#include "serial/serial_port_list.h"
+
 TForm_8Measures::TForm_8Measures(QWidget* parent) : QWidget(parent) {
     setObjectName("Form_8Measures");
     setWindowTitle(QString::fromUtf8("ZOBALU - Mesures"));
+
+    SerialPortList_Ext = new TSerialPortList(this);
+    SerialPortList_Ext->setObjectName("SerialPortList_Ext");
+    SerialPortList_Ext->SetDetectNativePort(true);
+    SerialPortList_Ext->SetDetectFTDI(true);
+    SerialPortList_Ext->SetDetectCPX(true);
+    SerialPortList_Ext->SetDetectBluetooth(false);
 }

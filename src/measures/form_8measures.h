@@ -2,10 +2,15 @@
 
 #include <QWidget>
 
-// Window "ZOBALU - Mesures". Its behaviour arrives with its own work; for now it exists with its caption,
+class TSerialPortList;
+
+// Balloon measure window. Its behaviour arrives with its own work; for now it exists with its caption,
 // created at start-up like every window of the application.
 class TForm_8Measures : public QWidget {
     Q_OBJECT
 public:
     explicit TForm_8Measures(QWidget* parent = nullptr);
+
+    // The port to which external serial data is forwarded.
+    TSerialPortList* SerialPortList_Ext;
 };

@@ -19,6 +19,7 @@
 #include "measures/form_8measures.h"
 #include "measures/form_calibration.h"
 #include "measures/form_measures_n.h"
+#include "serial/serial_port_list.h"
 #include "settings/form_gsm.h"
 #include "settings/form_protocole.h"
 #include "settings/form_radio.h"
@@ -223,4 +224,28 @@ TEST(StartUp, TheStartWindowShowsItselfOnceAfterHalfASecond) {
     ProcessEventsFor(700);
     EXPECT_TRUE(Form_Start->isVisible());
     EXPECT_FALSE(timer->isActive());
+}
+
+TEST(StartUp, PortListsStandOnTheirWindowsWithTheirFlags) {
+    TempHome home;
+    AppWindows windows;
+    struct Expected {
+        QWidget* window;
+        const char* name;
+        bool native, ftdi, cpx, bluetooth, hidden;
+    };
+    const Expected expected[] = {
+        {Form_Base, "SerialPortList", false, true, true, false, true},
+        {Form_8Measures, "SerialPortList_Ext", true, true, true, false, false},
+    };
+    for (const Expected& list : expected) {
+        SCOPED_TRACE(list.name);
+        auto* ports = list.window->findChild<TSerialPortList*>(list.name);
+        ASSERT_NE(ports, nullptr);
+        EXPECT_EQ(ports->DetectNativePort(), list.native);
+        EXPECT_EQ(ports->DetectFTDI(), list.ftdi);
+        EXPECT_EQ(ports->DetectCPX(), list.cpx);
+        EXPECT_EQ(ports->DetectBluetooth(), list.bluetooth);
+        EXPECT_EQ(ports->isHidden(), list.hidden);
+    }
 }
