@@ -1,5 +1,7 @@
 #include "measures/form_8measures.h"
 
+#include "app/call_trace.h"
+
 #include "serial/serial_port_list.h"
 
 TForm_8Measures::TForm_8Measures(QWidget* parent) : QWidget(parent) {
@@ -13,3 +15,11 @@ TForm_8Measures::TForm_8Measures(QWidget* parent) : QWidget(parent) {
     SerialPortList_Ext->SetDetectCPX(true);
     SerialPortList_Ext->SetDetectBluetooth(false);
 }
+
+void TForm_8Measures::ResetGraphs() { TraceCall("ResetGraphs"); }
+
+void TForm_8Measures::BuildGraphs() { TraceCall("BuildGraphs"); }
+
+void TForm_8Measures::SetMissionLayout() { TraceCall("SetMissionLayout"); }
+
+void TForm_8Measures::SetPreparationLayout() { TraceCall("SetPreparationLayout"); }

@@ -11,6 +11,12 @@ class TForm_8Measures : public QWidget {
 public:
     explicit TForm_8Measures(QWidget* parent = nullptr);
 
+    // Loading operations; each traces its call so the loading order can be checked.
+    void ResetGraphs();
+    void BuildGraphs();
+    void SetMissionLayout();
+    void SetPreparationLayout();
+
     // The port to which external serial data is forwarded.
     TSerialPortList* SerialPortList_Ext;
 };

@@ -8,4 +8,9 @@ class TForm_Measures_n : public QWidget {
     Q_OBJECT
 public:
     explicit TForm_Measures_n(QWidget* parent = nullptr);
+
+    // Loading operations; each traces its call so the loading order can be checked.
+    void BuildCharts();
+    void SetMissionLayout();
+    void SetPreparationLayout();
 };

@@ -8,4 +8,8 @@ class TForm_GSM : public QWidget {
     Q_OBJECT
 public:
     explicit TForm_GSM(QWidget* parent = nullptr);
+
+    // Loading operations; each traces its call so the loading order can be checked.
+    void ReadGSMFile();
+    void ShowGSMConfig();
 };

@@ -8,4 +8,7 @@ class TForm_protocole : public QWidget {
     Q_OBJECT
 public:
     explicit TForm_protocole(QWidget* parent = nullptr);
+
+    // Loading operations; each traces its call so the loading order can be checked.
+    void LoadProtocol();
 };

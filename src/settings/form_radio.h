@@ -8,4 +8,8 @@ class TForm_Radio : public QWidget {
     Q_OBJECT
 public:
     explicit TForm_Radio(QWidget* parent = nullptr);
+
+    // Loading operations; each traces its call so the loading order can be checked.
+    void ReadRadioFile();
+    void FillFrequencySelector();
 };

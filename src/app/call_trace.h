@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// A record of the loading operations that windows run, in order. Loading a project calls
+// operations on several windows in an order that matters (a protocol before the charts built
+// from it); tests read the order back from here. Off unless a test turns it on.
+void TraceCall(const char* operation);
+void SetCallTraceEnabled(bool enabled);
+std::vector<std::string> TakeCallTrace();

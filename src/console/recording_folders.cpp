@@ -1,0 +1,5 @@
+#include "console/recording_folders.h"
+
+#include "app/call_trace.h"
+
+void PrepareDataFolders() { TraceCall("PrepareDataFolders"); }

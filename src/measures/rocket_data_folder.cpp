@@ -1,0 +1,5 @@
+#include "measures/rocket_data_folder.h"
+
+#include "app/call_trace.h"
+
+void PrepareDataFolder() { TraceCall("PrepareDataFolder"); }
