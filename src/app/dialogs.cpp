@@ -1,6 +1,9 @@
 #include "app/dialogs.h"
 
+#include <QDesktopServices>
+#include <QFileDialog>
 #include <QMessageBox>
+#include <QUrl>
 
 namespace {
 
@@ -55,4 +58,50 @@ TDialogAnswer AskOkCancel(const QString& title, const QString& text, QWidget* pa
     return button == QMessageBox::Ok ? mrOk : mrCancel;
 }
 
+TDialogAnswer AskNoOkCancel(const QString& title, const QString& text, QWidget* parent) {
+    TDialogRequest request{TDialogKind::Confirmation, title, text};
+    if (Handler()) {
+        const TDialogAnswer answer = Handler()(request);
+        if (answer == mrOk || answer == mrYes) return mrOk;
+        return answer == mrNo ? mrNo : mrCancel;
+    }
+    auto button = QMessageBox::question(parent, title, text,
+                                        QMessageBox::No | QMessageBox::Ok | QMessageBox::Cancel,
+                                        QMessageBox::Cancel);
+    if (button == QMessageBox::Ok) return mrOk;
+    return button == QMessageBox::No ? mrNo : mrCancel;
+}
+
 void SetDialogHandler(TDialogHandler handler) { Handler() = std::move(handler); }
+
+namespace {
+
+TFileDialogHandler& FileDialogHandler() {
+    static TFileDialogHandler handler;
+    return handler;
+}
+
+TUrlHandler& UrlHandler() {
+    static TUrlHandler handler;
+    return handler;
+}
+
+}  // namespace
+
+void SetFileDialogHandler(TFileDialogHandler handler) { FileDialogHandler() = std::move(handler); }
+
+TFileDialog::TFileDialog(TFileDialogKind kind, QObject* parent) : QObject(parent), Kind(kind) {}
+
+QString TFileDialog::Execute(QWidget* parent) {
+    const TFileDialogRequest request{Kind, objectName(), Title, Filter};
+    if (FileDialogHandler()) return FileDialogHandler()(request);
+    if (Kind == TFileDialogKind::Directory) return QFileDialog::getExistingDirectory(parent, Title);
+    return QFileDialog::getOpenFileName(parent, Title, QString(), Filter);
+}
+
+bool OpenUrl(const QUrl& url) {
+    if (UrlHandler()) return UrlHandler()(url);
+    return QDesktopServices::openUrl(url);
+}
+
+void SetUrlHandler(TUrlHandler handler) { UrlHandler() = std::move(handler); }

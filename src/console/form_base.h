@@ -1,41 +1,178 @@
 #pragma once
 
 #include <QWidget>
+#include <array>
 #include <string>
 
 #include "console/console_types.h"
 #include "workspace/workspace_types.h"
 
 class QLabel;
+class QProgressBar;
+class QPushButton;
+class QToolButton;
+class TImage;
+class TLEDMeter;
+class TPanel;
+class TSerialPort;
 class TSerialPortList;
 
-// The main window of an open project, a bar across the top of the screen. Its behaviour arrives with its own work; for now it exists with its caption,
-// created at start-up like every window of the application.
+// The main window of an open project: a bar across the top of the screen. At its left the
+// connection block, in the middle one of two tool bars under a title line (preparation: buttons
+// that open the settings windows; mission: recording controls and statistics), at its right the
+// phase switch and the device-configuration button.
+//
+// The tool bars wrap their items into a grid when the window is narrowed; both share one set of
+// grid fields, which describe the bar that is shown.
 class TForm_Base : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit TForm_Base(QWidget* parent = nullptr);
 
-    // Loading operations; each traces its call so the loading order can be checked.
+    // The screen width FormCreate sizes the window from. 0 (the default) asks the primary
+    // screen; tests set another width, since the offscreen screen has a fixed size.
+    static void SetScreenWidth(int width);
+    static int ScreenWidth();
+
+    // Grid of the tool bars: every item is kToolItemWidth x kToolItemHeight, items stand
+    // kToolColumnPitch apart in a row and kToolRowPitch apart in a column, the first at 1, 1.
+    static constexpr int kToolItemWidth = 140;
+    static constexpr int kToolItemHeight = 40;
+    static constexpr int kToolColumnPitch = 141;
+    static constexpr int kToolRowPitch = 41;
+    static constexpr int kToolBarLeft = 184;
+    static constexpr int kToolBarTop = 22;
+    static constexpr int kWindowHeight = 69;
+    static constexpr int kNarrowestWindowWidth = 1340;
+
+    // Phases. Each traces its call (first thing) so the loading order can be checked.
     void EnterMissionPhase();
     void EnterPreparationPhase();
+    // Places the measure and map windows from zobalu.ini, or writes their places to it.
     void RestoreWindowPositions();
     void SaveWindowPositions();
 
     // Base caption; an open project adds its type and name after it.
     std::string FCaptionText = "ZOBALU - ";
 
-    // Ports of the USB adapters and Bluetooth links; the connection buttons refresh it.
-    TSerialPortList* SerialPortList;
-
     int FProjectDialogMode = pdmOpen;  // TProjectDialogMode, set by the start window
     int FDeviceKind = dkNone;          // TDeviceKind
     int FLinkMedium = lmNone;          // TLinkMedium
     int FPhase = mpPreparation;        // TMissionPhase
+    bool FFilesOpen = false;           // a recording file is open
+    int FRocketRecState = 7;           // 7 idle (next start begins a record), 6 paused
 
+    // Items of the two tool bars, in grid order.
+    std::array<QWidget*, 4> FPreparationItems{};
+    std::array<QWidget*, 7> FMissionItems{};
+    // Grid of the tool bar shown.
+    int FToolItemCount = 4;
+    int FToolColumns = 4;
+    int FToolRows = 1;
+
+    // The station link.
+    TSerialPort* SerialPort;
+    // Ports of the USB adapters and Bluetooth links; the connection buttons refresh it.
+    TSerialPortList* SerialPortList;
+
+    // Connection block.
+    QPushButton* BitBtn_Connexion;
+    QPushButton* BitBtn_Bluetooth;
+    QPushButton* Button_BTConnect;
+    QLabel* Label_ConnexionMessage;
+    QLabel* Label_Firmware;
     QLabel* Label_DeviceType;
     QLabel* Label_DeviceConnected;
-    QLabel* Label_BoardId;
+    // Glyph stores of the two connection buttons, never shown.
+    TImage* Image_USBOpen;
+    TImage* Image_USBClose;
+    TImage* Image_BTOpen;
+    TImage* Image_BtClose;
+
+    // Title lines above the tool bars, at the same place.
     QLabel* Label_Mission;
     QLabel* Label_Preparation;
+
+    // Preparation tool bar.
+    TPanel* Panel_Preparation;
+    QPushButton* BitBtn_Projet;
+    QPushButton* BitBtn_Radio;
+    QPushButton* BitBtn_Mesures;
+    QPushButton* BitBtn_GSM;
+    QPushButton* BitBtn_Protocole;
+    QPushButton* BitBtn_Calibration;
+
+    // Mission tool bar and its items.
+    TPanel* Panel_Mission;
+    TPanel* Panel_Sequence;
+    TImage* Image_RecordDisable;
+    TImage* Image_RecordActivate;
+    TImage* Image_RecordEnable;
+    TImage* Image_PauseDisable;
+    TImage* Image_PauseActivate;
+    TImage* Image_PauseEnable;
+    TImage* Image_StopDisable;
+    TImage* Image_StopActivate;
+    TImage* Image_StopEnable;
+    TPanel* Panel_Indic;
+    QLabel* Label_TramesRecues;
+    QLabel* Label_FramesRateValue;
+    QLabel* Label_FramesRatePourcent;
+    QProgressBar* ColorProgress_Memory;
+    TPanel* Panel_Chrono;
+    QLabel* Label_Chrono;
+    QPushButton* Button_ChronoReset;
+    TPanel* Panel_GSM;
+    QLabel* Label_SMSSent;
+    QLabel* Label_SMSToSend;
+    QLabel* Label_NextSMSChrono;
+    TPanel* Panel_Parameters;
+    QLabel* Label_BoardId;
+    QLabel* Label_Frequency;
+    TPanel* Panel_Radio;
+    QLabel* Label_RSSI;
+    TLEDMeter* LEDMeter;
+    QPushButton* Button_RSSIRequest;
+    TPanel* Panel_ExtData;
+    QLabel* Label_ExternSerialDataUsage;
+    QLabel* Label_PortRedirection;
+
+    // Right edge: device configuration and the phase switch.
+    TPanel* Panel_PhaseUpdate;
+    QToolButton* SpeedButton_UpdateDevice;
+    TPanel* Panel_Tools;
+    TImage* Image_MissionPhase;
+    TImage* Image_PreparationPhase;
+
+  public slots:
+    void FormCreate();
+    void Panel_PreparationResize();
+    void Panel_MissionResize();
+    void Image_MissionPhaseClick();
+    void Image_PreparationPhaseClick();
+    void BitBtn_ProjetClick();
+    void BitBtn_RadioClick();
+    void BitBtn_MesuresClick();
+    void BitBtn_GSMClick();
+    void BitBtn_ProtocoleClick();
+    void BitBtn_CalibrationClick();
+    void FormWindowStateChange();
+    void FormClose();
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void BuildConnectionBlock();
+    void BuildPreparationBar();
+    void BuildMissionBar();
+    void BuildPhaseUpdate();
+    // The tool bars and their title lines are anchored left and right, Panel_PhaseUpdate to the
+    // right edge; with runHandlers, a change of a bar's width runs that bar's resize handler.
+    void AnchorControls(bool runHandlers);
+    // One step of the column count towards what fits in barWidth; false when nothing changes.
+    bool StepToolColumns(int barWidth);
+    void LayOutToolItems(QWidget* const* items, int count);
 };

@@ -2,6 +2,7 @@
 
 #include "app/call_trace.h"
 
+#include "serial/serial_port.h"
 #include "serial/serial_port_list.h"
 
 TForm_8Measures::TForm_8Measures(QWidget* parent) : QWidget(parent) {
@@ -14,6 +15,9 @@ TForm_8Measures::TForm_8Measures(QWidget* parent) : QWidget(parent) {
     SerialPortList_Ext->SetDetectFTDI(true);
     SerialPortList_Ext->SetDetectCPX(true);
     SerialPortList_Ext->SetDetectBluetooth(false);
+
+    SerialPort_Ext = new TSerialPort(this);
+    SerialPort_Ext->setObjectName("SerialPort_Ext");
 }
 
 void TForm_8Measures::ResetGraphs() { TraceCall("ResetGraphs"); }

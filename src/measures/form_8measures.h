@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class TSerialPort;
 class TSerialPortList;
 
 // Balloon measure window. Its behaviour arrives with its own work; for now it exists with its caption,
@@ -19,4 +20,6 @@ public:
 
     // The port to which external serial data is forwarded.
     TSerialPortList* SerialPortList_Ext;
+    // The redirection port itself; the main window closes it at shutdown.
+    TSerialPort* SerialPort_Ext;
 };

@@ -3,20 +3,34 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
+#include <QUrl>
 
 #include "app/browser_runtime.h"
 #include "app/controls.h"
 #include "app/dialogs.h"
+#include "app/forms.h"
+#include "console/form_base.h"
+#include "workspace/form_projet.h"
+#include "workspace/project_archive.h"
 
 namespace {
 
 constexpr int kTypeSlotWidth = 124;
+// The sliding cover over the rarer actions: where it rests covering them, where it rests aside,
+// and its step at each tick.
+constexpr int kCoverClosedLeft = 260;
+constexpr int kCoverOpenLeft = 560;
+constexpr int kCoverStep = 30;
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 // Stands in for a type icon that cannot be read, so the type stays usable.
 QPixmap PlaceholderTypeIcon() {
@@ -33,6 +47,139 @@ QPixmap PlaceholderTypeIcon() {
     return pixmap;
 }
 
+// The pictures of the window are drawn here rather than shipped as files: they are simple
+// line drawings and stay sharp whatever the theme.
+QPixmap BlankPicture(int width, int height) {
+    QPixmap pixmap(width, height);
+    pixmap.fill(Qt::transparent);
+    return pixmap;
+}
+
+void DrawTray(QPainter& painter, const QColor& colour) {
+    painter.setPen(QPen(colour, 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPolyline(
+        QPolygonF({QPointF(8, 38), QPointF(8, 56), QPointF(56, 56), QPointF(56, 38)}));
+}
+
+void DrawArrow(QPainter& painter, const QColor& colour, bool up) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    const qreal tip = up ? 4 : 48;
+    const qreal base = up ? 22 : 30;
+    const qreal tail = up ? 46 : 6;
+    painter.drawPolygon(
+        QPolygonF({QPointF(32, tip), QPointF(16, base), QPointF(26, base), QPointF(26, tail),
+                   QPointF(38, tail), QPointF(38, base), QPointF(48, base)}));
+}
+
+QPixmap OpenPicture() {
+    QPixmap pixmap = BlankPicture(64, 64);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x8A, 0x63, 0x10), 2));
+    painter.setBrush(QColor(0xE8, 0xB3, 0x3A));
+    painter.drawPolygon(QPolygonF({QPointF(4, 14), QPointF(24, 14), QPointF(29, 20),
+                                   QPointF(56, 20), QPointF(56, 52), QPointF(4, 52)}));
+    painter.setBrush(QColor(0xF8, 0xD2, 0x6A));
+    painter.drawPolygon(
+        QPolygonF({QPointF(12, 28), QPointF(62, 28), QPointF(54, 52), QPointF(4, 52)}));
+    return pixmap;
+}
+
+QPixmap NewPicture() {
+    QPixmap pixmap = BlankPicture(64, 64);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x60, 0x60, 0x60), 2));
+    painter.setBrush(Qt::white);
+    painter.drawPolygon(QPolygonF(
+        {QPointF(10, 4), QPointF(36, 4), QPointF(48, 16), QPointF(48, 58), QPointF(10, 58)}));
+    painter.drawPolyline(QPolygonF({QPointF(36, 4), QPointF(36, 16), QPointF(48, 16)}));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x2E, 0x9E, 0x3E));
+    painter.drawEllipse(QPointF(46, 46), 14, 14);
+    painter.setBrush(Qt::white);
+    painter.drawRect(QRectF(44, 37, 4, 18));
+    painter.drawRect(QRectF(37, 44, 18, 4));
+    return pixmap;
+}
+
+QPixmap ImportPicture() {
+    QPixmap pixmap = BlankPicture(64, 64);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    DrawTray(painter, QColor(0x2B, 0x4C, 0x8C));
+    DrawArrow(painter, QColor(0x2E, 0x9E, 0x3E), false);
+    return pixmap;
+}
+
+QPixmap ExportPicture() {
+    QPixmap pixmap = BlankPicture(64, 64);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    DrawTray(painter, QColor(0x2B, 0x4C, 0x8C));
+    DrawArrow(painter, QColor(0xE0, 0x7B, 0x16), true);
+    return pixmap;
+}
+
+QPixmap DeletePicture() {
+    QPixmap pixmap = BlankPicture(64, 64);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor red(0xC6, 0x28, 0x28);
+    painter.setPen(QPen(red, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(QColor(0xF6, 0xD5, 0xD5));
+    painter.drawPolygon(
+        QPolygonF({QPointF(14, 18), QPointF(50, 18), QPointF(46, 58), QPointF(18, 58)}));
+    painter.drawLine(QPointF(8, 12), QPointF(56, 12));
+    painter.drawLine(QPointF(26, 6), QPointF(38, 6));
+    for (qreal x : {25.0, 32.0, 39.0}) painter.drawLine(QPointF(x, 26), QPointF(x, 50));
+    return pixmap;
+}
+
+QPixmap BackPicture() {
+    QPixmap pixmap = BlankPicture(40, 40);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x80, 0x80, 0x80));
+    painter.drawEllipse(QRectF(2, 2, 36, 36));
+    painter.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPolyline(QPolygonF({QPointF(20, 11), QPointF(11, 20), QPointF(20, 29)}));
+    painter.drawLine(QPointF(12, 20), QPointF(29, 20));
+    return pixmap;
+}
+
+QPixmap NewTypePicture() {
+    QPixmap pixmap = BlankPicture(80, 80);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x80, 0x80, 0x80), 3, Qt::DashLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(4, 4, 72, 72), 10, 10);
+    painter.setPen(QPen(QColor(0x80, 0x80, 0x80), 6, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(40, 24), QPointF(40, 56));
+    painter.drawLine(QPointF(24, 40), QPointF(56, 40));
+    return pixmap;
+}
+
+QPixmap LogoPicture(int width, int height, const QColor& colour, const QString& text) {
+    QPixmap pixmap = BlankPicture(width, height);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawRoundedRect(QRectF(1, 1, width - 2, height - 2), 8, 8);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(height / 3);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRectF(0, 0, width, height), Qt::AlignCenter, text);
+    return pixmap;
+}
+
 TImage* MakeImage(QWidget* parent, const char* name, const QRect& geometry) {
     auto* image = new TImage(parent);
     image->setObjectName(name);
@@ -41,7 +188,8 @@ TImage* MakeImage(QWidget* parent, const char* name, const QRect& geometry) {
     return image;
 }
 
-TLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, const QRect& geometry) {
+TLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption,
+                  const QRect& geometry) {
     auto* label = new TLabel(caption, parent);
     label->setObjectName(name);
     label->setGeometry(geometry);
@@ -70,6 +218,7 @@ TForm_Start::TForm_Start(QWidget* parent) : QWidget(parent) {
     setObjectName("Form_Start");
     setWindowTitle(QStringLiteral("ZOBALU - Gestion de projets"));
     BuildControls();
+    ConnectHandlers();
     FormCreate();
 }
 
@@ -86,8 +235,8 @@ void TForm_Start::BuildControls() {
                                 QRect(110, 12, 300, 24));
     QFont titleFont("DejaVu Sans", 14, QFont::Bold);
     Label_IconsType->setFont(titleFont);
-    Label_ProjectName = MakeLabel(this, "Label_ProjectName", QStringLiteral("Projet"),
-                                  QRect(110, 42, 400, 24));
+    Label_ProjectName =
+        MakeLabel(this, "Label_ProjectName", QStringLiteral("Projet"), QRect(110, 42, 400, 24));
     Label_ProjectName->hide();
     Image_CurrentProject = MakeImage(this, "Image_CurrentProject", QRect(14, 4, 80, 80));
     Image_CurrentProject->hide();
@@ -115,21 +264,32 @@ void TForm_Start::BuildControls() {
         const char* labelName;
         const char* caption;
         int left;
+        QPixmap (*picture)();
     };
     const Action actions[] = {
-        {&Image_OpenProject, &Label_OpenProject, "Image_OpenProject", "Label_OpenProject", "Ouvrir", 20},
-        {&Image_NewProject, &Label_NewProject, "Image_NewProject", "Label_NewProject", "Nouveau", 130},
-        {&Image_Importer, &Label_Importer, "Image_Importer", "Label_Importer", "Importer", 260},
-        {&Image_Exporter, &Label_Exporter, "Image_Exporter", "Label_Exporter", "Exporter", 370},
-        {&Image_Delete, &Label_Delete, "Image_Delete", "Label_Delete", "Effacer", 480},
+        {&Image_OpenProject, &Label_OpenProject, "Image_OpenProject", "Label_OpenProject", "Ouvrir",
+         20, OpenPicture},
+        {&Image_NewProject, &Label_NewProject, "Image_NewProject", "Label_NewProject", "Nouveau",
+         130, NewPicture},
+        {&Image_Importer, &Label_Importer, "Image_Importer", "Label_Importer", "Importer", 260,
+         ImportPicture},
+        {&Image_Exporter, &Label_Exporter, "Image_Exporter", "Label_Exporter", "Exporter", 370,
+         ExportPicture},
+        {&Image_Delete, &Label_Delete, "Image_Delete", "Label_Delete", "Effacer", 480,
+         DeletePicture},
     };
     for (const Action& action : actions) {
-        *action.image = MakeImage(Panel_Project, action.imageName, QRect(action.left + 15, 8, 64, 64));
-        *action.label = MakeLabel(Panel_Project, action.labelName, QString::fromUtf8(action.caption),
-                                  QRect(action.left, 76, 94, 20));
+        *action.image =
+            MakeImage(Panel_Project, action.imageName, QRect(action.left + 15, 8, 64, 64));
+        (*action.image)->setPixmap(action.picture());
+        *action.label =
+            MakeLabel(Panel_Project, action.labelName, QString::fromUtf8(action.caption),
+                      QRect(action.left, 76, 94, 20));
         (*action.label)->setAlignment(Qt::AlignCenter);
     }
+    Image_NouveauType->setPixmap(NewTypePicture());
     Image_Back = MakeImage(Panel_Project, "Image_Back", QRect(590, 8, 40, 40));
+    Image_Back->setPixmap(BackPicture());
     Image_Back->setToolTip(QStringLiteral("Annuler"));
     ListBox_Open = MakeList(Panel_Project, "ListBox_Open");
     ListBox_Delete = MakeList(Panel_Project, "ListBox_Delete");
@@ -138,14 +298,15 @@ void TForm_Start::BuildControls() {
     Panel_CurrentAction->setObjectName("Panel_CurrentAction");
     Panel_CurrentAction->setGeometry(250, 0, 120, 100);
     Panel_CurrentAction->hide();
-    Image_CurrentAction = MakeImage(Panel_CurrentAction, "Image_CurrentAction", QRect(28, 8, 64, 64));
-    Label_CurrentAction = MakeLabel(Panel_CurrentAction, "Label_CurrentAction", QString(),
-                                    QRect(0, 76, 120, 20));
+    Image_CurrentAction =
+        MakeImage(Panel_CurrentAction, "Image_CurrentAction", QRect(28, 8, 64, 64));
+    Label_CurrentAction =
+        MakeLabel(Panel_CurrentAction, "Label_CurrentAction", QString(), QRect(0, 76, 120, 20));
     Panel_SimpleHide = new TPanel(Panel_Project);
     Panel_SimpleHide->setObjectName("Panel_SimpleHide");
     Panel_SimpleHide->setGeometry(260, 0, 330, 103);
-    Label_PlusMenu = MakeLabel(Panel_SimpleHide, "Label_PlusMenu", QStringLiteral("+"),
-                               QRect(10, 30, 30, 40));
+    Label_PlusMenu =
+        MakeLabel(Panel_SimpleHide, "Label_PlusMenu", QStringLiteral("+"), QRect(10, 30, 30, 40));
     Label_PlusMenu->setCursor(Qt::PointingHandCursor);
 
     Button_Open = MakeButton(this, "Button_Open", QStringLiteral("Charger"), 300);
@@ -156,13 +317,25 @@ void TForm_Start::BuildControls() {
     Label_Comment = MakeLabel(this, "Label_Comment", QString(), QRect(0, 272, 640, 20));
     Label_Comment->setAlignment(Qt::AlignCenter);
     Label_Comment->setStyleSheet("color: green;");
-    Label_SiteZobalu = MakeLabel(this, "Label_SiteZobalu", QStringLiteral("https://zobalu.example.org"),
-                                 QRect(110, 318, 260, 20));
+    Label_SiteZobalu =
+        MakeLabel(this, "Label_SiteZobalu", QStringLiteral("https://zobalu.example.org"),
+                  QRect(110, 318, 260, 20));
     Label_SiteZobalu->setCursor(Qt::PointingHandCursor);
-    Label_Version = MakeLabel(this, "Label_Version", QStringLiteral("Version 1.0"), QRect(380, 318, 90, 20));
-    Label_Date = MakeLabel(this, "Label_Date", QStringLiteral("Mars 2019"), QRect(480, 318, 90, 20));
+    Label_Version =
+        MakeLabel(this, "Label_Version", QStringLiteral("Version 1.0"), QRect(380, 318, 90, 20));
+    Label_Date =
+        MakeLabel(this, "Label_Date", QStringLiteral("Mars 2019"), QRect(480, 318, 90, 20));
     Image_zobalu = MakeImage(this, "Image_zobalu", QRect(10, 300, 90, 44));
+    Image_zobalu->setPixmap(
+        LogoPicture(90, 44, QColor(0x2B, 0x4C, 0x8C), QStringLiteral("ZOBALU")));
     Image_Quelm = MakeImage(this, "Image_Quelm", QRect(580, 300, 50, 44));
+    Image_Quelm->setPixmap(LogoPicture(50, 44, QColor(0x2E, 0x9E, 0x3E), QStringLiteral("Q")));
+
+    DirectoryDialog = new TFileDialog(TFileDialogKind::Directory, this);
+    DirectoryDialog->setObjectName("DirectoryDialog");
+    OpenZipDialog = new TFileDialog(TFileDialogKind::OpenFile, this);
+    OpenZipDialog->setObjectName("OpenZipDialog");
+    OpenZipDialog->Filter = QStringLiteral("Archives zip (*.zip)");
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
@@ -177,10 +350,37 @@ void TForm_Start::BuildControls() {
     Timer_SimpleHide->setInterval(10);
 }
 
+void TForm_Start::ConnectHandlers() {
+    connect(Image_CurrentProject, &TImage::clicked, this, &TForm_Start::Image_NouveauTypeClick);
+    connect(Image_NouveauType, &TImage::clicked, this, &TForm_Start::Image_NouveauTypeClick);
+    connect(Label_NouveauType, &TLabel::clicked, this, &TForm_Start::Image_NouveauTypeClick);
+    Panel_Types->installEventFilter(this);
+    connect(Image_OpenProject, &TImage::clicked, this, &TForm_Start::Image_OpenProjectClick);
+    connect(Image_NewProject, &TImage::clicked, this, &TForm_Start::Image_NewProjectClick);
+    connect(Image_Importer, &TImage::clicked, this, &TForm_Start::Image_ImporterClick);
+    connect(Image_Exporter, &TImage::clicked, this, &TForm_Start::Image_ExporterClick);
+    connect(Image_Delete, &TImage::clicked, this, &TForm_Start::Image_DeleteClick);
+    connect(Image_Back, &TImage::clicked, this, &TForm_Start::Image_BackClick);
+    connect(ListBox_Open, &QListWidget::itemClicked, this, &TForm_Start::ListBox_OpenClick);
+    connect(ListBox_Open, &QListWidget::itemDoubleClicked, this,
+            &TForm_Start::ListBox_OpenDblClick);
+    connect(ListBox_Delete, &QListWidget::itemClicked, this, &TForm_Start::ListBox_DeleteClick);
+    connect(ListBox_Exporter, &QListWidget::itemClicked, this, &TForm_Start::ListBox_ExporterClick);
+    connect(Label_PlusMenu, &TLabel::clicked, this, &TForm_Start::Label_PlusMenuClick);
+    connect(Button_Open, &QPushButton::clicked, this, &TForm_Start::Button_OpenClick);
+    connect(Button_Exporter, &QPushButton::clicked, this, &TForm_Start::Button_ExporterClick);
+    connect(Button_Delete, &QPushButton::clicked, this, &TForm_Start::Button_DeleteClick);
+    connect(Button_Cancel, &QPushButton::clicked, this, &TForm_Start::Image_BackClick);
+    connect(Label_SiteZobalu, &TLabel::clicked, this, &TForm_Start::Label_SiteZobaluClick);
+    connect(Timer_Comment, &QTimer::timeout, this, &TForm_Start::Timer_CommentTimer);
+    connect(Timer_SimpleHide, &QTimer::timeout, this, &TForm_Start::Timer_SimpleHideTimer);
+}
+
 void TForm_Start::FormCreate() {
     FDragging = false;
     Panel_Types->move(0, Panel_Types->y());
-    Panel_SimpleHide->setGeometry(260, Panel_SimpleHide->y(), Panel_SimpleHide->width(), 103);
+    Panel_SimpleHide->setGeometry(kCoverClosedLeft, Panel_SimpleHide->y(),
+                                  Panel_SimpleHide->width(), 103);
 
     const TWorkspaceFolders folders = BuildWorkspaceFolders(QDir::homePath().toStdString());
     FUserDir = folders.FUserDir;
@@ -206,7 +406,8 @@ void TForm_Start::FormCreate() {
 
     // One bad type folder must not cost the others: the problems are told once, at the end.
     if (!FStartupProblems.isEmpty())
-        ShowInformation(QStringLiteral("ZOBALU"), FStartupProblems.join(QStringLiteral("\n\n")), this);
+        ShowInformation(QStringLiteral("ZOBALU"), FStartupProblems.join(QStringLiteral("\n\n")),
+                        this);
 }
 
 void TForm_Start::CreateProjectsFolders() {
@@ -215,7 +416,8 @@ void TForm_Start::CreateProjectsFolders() {
         if (QDir(folder).exists()) continue;
         // One level only: the projects folder itself must exist.
         if (!QDir().mkdir(folder))
-            FStartupProblems << QStringLiteral("Impossible de créer le dossier des projets :\n%1").arg(folder);
+            FStartupProblems
+                << QStringLiteral("Impossible de créer le dossier des projets :\n%1").arg(folder);
     }
 }
 
@@ -237,7 +439,8 @@ void TForm_Start::CreateTypeIcon(int i) {
     const QString iconPath = Q(ProjectTypeIconPath(FProjectTypesDir, name));
     if (!icon->LoadFromFile(iconPath)) {
         icon->setPixmap(PlaceholderTypeIcon());
-        FStartupProblems << QStringLiteral("L'icône du type de projet « %1 » est absente ou illisible :\n%2")
+        FStartupProblems << QStringLiteral(
+                                "L'icône du type de projet « %1 » est absente ou illisible :\n%2")
                                 .arg(Q(name), iconPath);
     }
     icon->show();
@@ -273,7 +476,9 @@ void TForm_Start::TypeIconClick(QObject* sender) {
         list->resize(list->width(), listHeight);
 }
 
-void TForm_Start::FormResize() { Panel_Types->move(0, Panel_Types->y()); }
+void TForm_Start::FormResize() {
+    Panel_Types->move(0, Panel_Types->y());
+}
 
 void TForm_Start::Timer1Timer() {
     show();
@@ -290,4 +495,281 @@ void TForm_Start::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
     // Closing the main window ends the application.
     if (event->isAccepted()) QCoreApplication::quit();
+}
+
+bool TForm_Start::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Panel_Types) {
+        const auto type = event->type();
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
+            type == QEvent::MouseButtonRelease) {
+            const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+            if (type == QEvent::MouseButtonPress)
+                Panel_TypesMouseDown(at.x(), at.y());
+            else if (type == QEvent::MouseMove)
+                Panel_TypesMouseMove(at.x(), at.y());
+            else
+                Panel_TypesMouseUp(at.x(), at.y());
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+std::string TForm_Start::TypeProjectsDir() const {
+    return FProjectsDir + FProjectType;
+}
+
+void TForm_Start::Image_NouveauTypeClick() {
+    hide();
+    Form_Base->FProjectDialogMode = pdmNewType;
+    FReloadProject = true;
+    Form_Projet->show();
+}
+
+void TForm_Start::Panel_TypesMouseDown(int x, int) {
+    if (FDragging) return;
+    FDragging = true;
+    FDragStartX = x;
+}
+
+void TForm_Start::Panel_TypesMouseMove(int x, int) {
+    if (!FDragging) return;
+    const int newLeft = Panel_Types->x() - (FDragStartX - x);
+    // The strip follows the pointer but never leaves a gap at either end.
+    if (newLeft <= 0 && newLeft + Panel_Types->width() >= Panel_Icons->width())
+        Panel_Types->move(newLeft, Panel_Types->y());
+}
+
+void TForm_Start::Panel_TypesMouseUp(int, int) {
+    FDragging = false;
+}
+
+void TForm_Start::Timer_CommentTimer() {
+    Timer_Comment->stop();
+    Label_Comment->clear();
+}
+
+void TForm_Start::Timer_SimpleHideTimer() {
+    // The direction is read from the label, which flips only at the end of a slide: a second
+    // click during a slide restarts the timer but cannot turn the cover back.
+    if (Label_PlusMenu->text() == QStringLiteral("+")) {
+        Panel_SimpleHide->move(Panel_SimpleHide->x() + kCoverStep, Panel_SimpleHide->y());
+        if (Panel_SimpleHide->x() == kCoverOpenLeft) {
+            Label_PlusMenu->setText(QStringLiteral("-"));
+            Timer_SimpleHide->stop();
+        }
+    } else {
+        Panel_SimpleHide->move(Panel_SimpleHide->x() - kCoverStep, Panel_SimpleHide->y());
+        if (Panel_SimpleHide->x() == kCoverClosedLeft) {
+            Label_PlusMenu->setText(QStringLiteral("+"));
+            Timer_SimpleHide->stop();
+        }
+    }
+}
+
+void TForm_Start::Label_PlusMenuClick() {
+    Timer_SimpleHide->start();
+}
+
+void TForm_Start::Image_BackClick() {
+    // A list shown (by its own flag, whether or not the window is on screen) means level 2.
+    const bool atListLevel =
+        !ListBox_Open->isHidden() || !ListBox_Exporter->isHidden() || !ListBox_Delete->isHidden();
+    if (atListLevel) {
+        for (QWidget* control : std::initializer_list<QWidget*>{
+                 Button_Cancel, Button_Exporter, Button_Open, Button_Delete, ListBox_Open,
+                 ListBox_Exporter, ListBox_Delete, Panel_CurrentAction})
+            control->hide();
+        Panel_SimpleHide->show();
+        return;
+    }
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             Panel_Project, Label_ProjectName, Image_CurrentProject, Panel_CurrentAction})
+        control->hide();
+    Label_IconsType->setText(QStringLiteral("Type de projet"));
+    Label_ProjectName->setText(QStringLiteral("Projet"));
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             ListBox_Open, ListBox_Exporter, ListBox_Delete, Button_Open, Button_Exporter,
+             Button_Delete, Button_Cancel})
+        control->hide();
+}
+
+void TForm_Start::ListProjects(QListWidget* list, TLabel* actionLabel, TImage* actionImage) {
+    list->clear();
+    for (const std::string& name : ListSubfolders(TypeProjectsDir())) list->addItem(Q(name));
+    list->show();
+    list->raise();
+    Label_CurrentAction->setText(actionLabel->text());
+    Image_CurrentAction->setPixmap(actionImage->pixmap());
+    Panel_CurrentAction->show();
+    Panel_CurrentAction->raise();
+    Panel_SimpleHide->hide();
+}
+
+void TForm_Start::Image_OpenProjectClick() {
+    ListProjects(ListBox_Open, Label_OpenProject, Image_OpenProject);
+}
+
+void TForm_Start::Image_ExporterClick() {
+    ListProjects(ListBox_Exporter, Label_Exporter, Image_Exporter);
+}
+
+void TForm_Start::Image_DeleteClick() {
+    ListProjects(ListBox_Delete, Label_Delete, Image_Delete);
+}
+
+namespace {
+// The selected item of a list, or null when none is selected.
+QListWidgetItem* SelectedItem(QListWidget* list) {
+    QListWidgetItem* item = list->currentItem();
+    return item && item->isSelected() ? item : nullptr;
+}
+}  // namespace
+
+void TForm_Start::ListBox_OpenClick() {
+    QListWidgetItem* item = SelectedItem(ListBox_Open);
+    if (!item) return;
+    FProjectName = item->text().toStdString();
+    Label_ProjectName->setText(item->text());
+    Label_ProjectName->show();
+    Button_Open->show();
+    Button_Cancel->show();
+    Button_Exporter->hide();
+}
+
+void TForm_Start::ListBox_ExporterClick() {
+    QListWidgetItem* item = SelectedItem(ListBox_Exporter);
+    if (!item) return;
+    FProjectName = item->text().toStdString();
+    Label_ProjectName->setText(item->text());
+    Label_ProjectName->show();
+    Button_Exporter->show();
+    Button_Cancel->show();
+    Button_Open->hide();
+}
+
+void TForm_Start::ListBox_DeleteClick() {
+    QListWidgetItem* item = SelectedItem(ListBox_Delete);
+    if (!item) return;
+    // The name to delete lives in the caption only; FProjectName keeps the current project.
+    Label_ProjectName->setText(item->text());
+    Label_ProjectName->show();
+    Button_Delete->show();
+}
+
+void TForm_Start::OpenProject() {
+    hide();
+    Form_Base->FProjectDialogMode = pdmOpen;
+    FProjectDir = FProjectsDir + FProjectType + "/" + Label_ProjectName->text().toStdString() + "/";
+    Form_Projet->ReadProjectFile(FProjectDir + FProjectName + ".proj");
+    FReloadProject = true;
+    Form_Projet->show();
+}
+
+void TForm_Start::Button_OpenClick() {
+    OpenProject();
+    Panel_SimpleHide->show();
+}
+
+void TForm_Start::ListBox_OpenDblClick() {
+    QListWidgetItem* item = SelectedItem(ListBox_Open);
+    if (!item) return;
+    FProjectName = item->text().toStdString();
+    Label_ProjectName->setText(item->text());
+    Label_ProjectName->show();
+    Button_Open->show();
+    OpenProject();
+}
+
+void TForm_Start::Image_NewProjectClick() {
+    hide();
+    Form_Base->FProjectDialogMode = pdmNewProject;
+    Form_Projet->setWindowTitle(QStringLiteral("ZOBALU - Projet : ") + Q(FProjectType));
+    FTypeTemplateDir = FProjectTypesDir + FProjectType + "/";
+    Form_Projet->show();
+}
+
+void TForm_Start::Button_DeleteClick() {
+    const QString name = Label_ProjectName->text();
+    const QString title = QStringLiteral("Effacement");
+    // The caption is the only record of what to delete: refuse anything but a folder name, so
+    // the deletion can never reach outside the type's projects folder.
+    if (!IsProjectFolderName(name.toStdString())) {
+        ShowError(
+            title,
+            QStringLiteral("Effacement refusé : « %1 » n'est pas le nom d'un projet du type %2.")
+                .arg(name, Q(FProjectType)),
+            this);
+    } else if (AskOkCancel(title,
+                           QStringLiteral("Vous confirmez l'effacement du projet ") + name +
+                               QStringLiteral(" ?"),
+                           this) == mrOk) {
+        DeleteProjectFolder(TypeProjectsDir(), name.toStdString());
+    }
+    Button_Delete->hide();
+    Label_ProjectName->clear();
+    Image_DeleteClick();
+}
+
+void TForm_Start::Button_ExporterClick() {
+    QString result;
+    const QString name = Q(FProjectName);
+    const QString title = QStringLiteral("Exportation");
+    DirectoryDialog->Title =
+        QStringLiteral("Exportation du projet \"") + name + QStringLiteral("\"");
+    const QString folder = DirectoryDialog->Execute(this);
+    if (!folder.isEmpty()) {
+        const QString zipPath = QDir(folder).filePath(name + QStringLiteral(".zip"));
+        bool replace = true;
+        if (QFileInfo::exists(zipPath))
+            replace = AskOkCancel(title,
+                                  QStringLiteral("Ce fichier d'exportation du projet \"") + name +
+                                      QStringLiteral("\" existe déjà.\r\n"
+                                                     "Voulez-vous le remplacer par le nouveau ?"),
+                                  this) == mrOk;
+        if (replace) {
+            // Entries are named from paths relative to the type's projects folder, so the
+            // working directory is never changed, not even for a moment.
+            try {
+                ExportProject(TypeProjectsDir(), FProjectName, zipPath.toStdString());
+                result = QStringLiteral("Exportation terminée");
+            } catch (const EProjectArchiveError& error) {
+                ShowError(title, QString::fromStdString(error.what()), this);
+            }
+        }
+    }
+    Button_Exporter->hide();
+    Button_Cancel->hide();
+    Label_Comment->setText(result);
+    Timer_Comment->start();
+    Panel_SimpleHide->show();
+}
+
+void TForm_Start::Image_ImporterClick() {
+    OpenZipDialog->Title = QStringLiteral("Choisir le fichier Zip d'un projet Zobalu");
+    const QString zipPath = OpenZipDialog->Execute(this);
+    if (zipPath.isEmpty()) return;
+    const QString title = QStringLiteral("Importation");
+    const auto mayOverwrite = [&](const std::string& projectName) {
+        return AskOkCancel(title,
+                           QStringLiteral("Le projet \"%1\" existe déjà dans le type %2.\r\n"
+                                          "Ses fichiers qui portent le même nom qu'un fichier de "
+                                          "l'archive seront remplacés.\r\n"
+                                          "Voulez-vous continuer l'importation ?")
+                               .arg(Q(projectName), Q(FProjectType)),
+                           this) == mrOk;
+    };
+    try {
+        // A successful import is silent and refreshes no list: the project shows in the next one.
+        ImportProject(TypeProjectsDir(), zipPath.toStdString(), mayOverwrite);
+    } catch (const EProjectArchiveError& error) {
+        ShowError(title, QString::fromStdString(error.what()), this);
+    }
+}
+
+void TForm_Start::Label_SiteZobaluClick() {
+    if (!OpenUrl(QUrl(Label_SiteZobalu->text())))
+        ShowError(QStringLiteral("ZOBALU"),
+                  QStringLiteral("Impossible d'ouvrir la page %1 dans le navigateur.")
+                      .arg(Label_SiteZobalu->text()),
+                  this);
 }

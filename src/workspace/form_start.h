@@ -9,6 +9,7 @@
 class QListWidget;
 class QPushButton;
 class QTimer;
+class TFileDialog;
 class TImage;
 class TLabel;
 class TPanel;
@@ -80,6 +81,8 @@ public:
     TLabel* Label_Date;
     TImage* Image_zobalu;
     TImage* Image_Quelm;
+    TFileDialog* DirectoryDialog;
+    TFileDialog* OpenZipDialog;
     QTimer* Timer1;
     QTimer* Timer_Comment;
     QTimer* Timer_SimpleHide;
@@ -91,14 +94,47 @@ public slots:
     void CreateTypeIcon(int i);
     void TypeIconClick(QObject* sender);
 
+    // The project browser: three levels (type choice, actions, a list of the type's projects).
+    void Image_NouveauTypeClick();
+    // Pointer positions are in the strip's own coordinates.
+    void Panel_TypesMouseDown(int x, int y);
+    void Panel_TypesMouseMove(int x, int y);
+    void Panel_TypesMouseUp(int x, int y);
+    void Timer_CommentTimer();
+    void Timer_SimpleHideTimer();
+    void Image_BackClick();
+    void Image_OpenProjectClick();
+    void Label_PlusMenuClick();
+    void ListBox_OpenClick();
+    void ListBox_OpenDblClick();
+    void Button_OpenClick();
+    void Image_NewProjectClick();
+    void Image_DeleteClick();
+    void ListBox_DeleteClick();
+    void Button_DeleteClick();
+    void Image_ExporterClick();
+    void ListBox_ExporterClick();
+    void Button_ExporterClick();
+    void Image_ImporterClick();
+    void Label_SiteZobaluClick();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Mouse events of the type strip, which is a plain panel.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildControls();
+    void ConnectHandlers();
     void CreateProjectsFolders();
     void StartBrowserRuntime();
+    // The folder of the chosen type's projects, without a trailing "/".
+    std::string TypeProjectsDir() const;
+    // Fills list with the chosen type's projects and shows it as the current action.
+    void ListProjects(QListWidget* list, TLabel* actionLabel, TImage* actionImage);
+    // The steps shared by the button and the double click that open a project.
+    void OpenProject();
     // Problems met while listing the types, shown together once the strip is built.
     QStringList FStartupProblems;
 };
