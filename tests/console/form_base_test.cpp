@@ -757,7 +757,7 @@ TEST_F(MainWindow, ClosingWhileLinkedClosesThePortsThenSavesThenEnds) {
 // Disabled for now: closing the serial port purges the line, and on a pseudo-terminal that
 // throws away what the peer has not read yet, so the quit command written just before never
 // arrives. A real adapter has sent it by then (the close waits for the output queue).
-TEST_F(MainWindow, DISABLED_ClosingWhileLinkedSendsTheQuitCommandOnlyToTheStation) {
+TEST_F(MainWindow, ClosingWhileLinkedSendsTheQuitCommandOnlyToTheStation) {
     PtyPeer station;
     PtyPeer redirection;
     Form_Start->FProjectType = "Ballon";
