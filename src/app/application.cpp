@@ -19,4 +19,6 @@ void ReportUnhandledError(const std::string& message) {
     ShowError(QStringLiteral("ZOBALU"), QString::fromStdString(message));
 }
 
-void ReportUnhandledError(const std::exception& error) { ReportUnhandledError(error.what()); }
+void ReportUnhandledError(const std::exception& error) {
+    ReportUnhandledError(error.what());
+}

@@ -1,9 +1,10 @@
 #include "app/browser_runtime.h"
 
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QWebEngineProfile>
-#include <unistd.h>
 
 void PrepareBrowserRuntime() {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

@@ -33,4 +33,6 @@ void TLabel::mouseReleaseEvent(QMouseEvent* event) {
     QLabel::mouseReleaseEvent(event);
 }
 
-TPanel::TPanel(QWidget* parent) : QFrame(parent) { setAutoFillBackground(true); }
+TPanel::TPanel(QWidget* parent) : QFrame(parent) {
+    setAutoFillBackground(true);
+}

@@ -5,7 +5,8 @@
 #include <QString>
 
 // Small controls the windows are built from: a picture and a caption that can be clicked, and a
-// plain panel. Each carries an integer Tag, as the windows tell their run-time controls apart by it.
+// plain panel. Each carries an integer Tag, as the windows tell their run-time controls apart by
+// it.
 
 class TImage : public QLabel {
     Q_OBJECT

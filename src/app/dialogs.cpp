@@ -72,7 +72,9 @@ TDialogAnswer AskNoOkCancel(const QString& title, const QString& text, QWidget* 
     return button == QMessageBox::No ? mrNo : mrCancel;
 }
 
-void SetDialogHandler(TDialogHandler handler) { Handler() = std::move(handler); }
+void SetDialogHandler(TDialogHandler handler) {
+    Handler() = std::move(handler);
+}
 
 namespace {
 
@@ -88,7 +90,9 @@ TUrlHandler& UrlHandler() {
 
 }  // namespace
 
-void SetFileDialogHandler(TFileDialogHandler handler) { FileDialogHandler() = std::move(handler); }
+void SetFileDialogHandler(TFileDialogHandler handler) {
+    FileDialogHandler() = std::move(handler);
+}
 
 TFileDialog::TFileDialog(TFileDialogKind kind, QObject* parent) : QObject(parent), Kind(kind) {}
 
@@ -104,4 +108,6 @@ bool OpenUrl(const QUrl& url) {
     return QDesktopServices::openUrl(url);
 }
 
-void SetUrlHandler(TUrlHandler handler) { UrlHandler() = std::move(handler); }
+void SetUrlHandler(TUrlHandler handler) {
+    UrlHandler() = std::move(handler);
+}

@@ -14,5 +14,9 @@ void Pause(int milliseconds) {
     std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long long>(scaled * 1000)));
 }
 
-void SetPauseScale(double scale) { g_scale = scale < 0 ? 0 : scale; }
-double PauseScale() { return g_scale.load(); }
+void SetPauseScale(double scale) {
+    g_scale = scale < 0 ? 0 : scale;
+}
+double PauseScale() {
+    return g_scale.load();
+}

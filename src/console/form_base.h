@@ -26,7 +26,7 @@ class TSerialPortList;
 // grid fields, which describe the bar that is shown.
 class TForm_Base : public QWidget {
     Q_OBJECT
-  public:
+public:
     explicit TForm_Base(QWidget* parent = nullptr);
 
     // The screen width FormCreate sizes the window from. 0 (the default) asks the primary
@@ -144,7 +144,7 @@ class TForm_Base : public QWidget {
     TImage* Image_MissionPhase;
     TImage* Image_PreparationPhase;
 
-  public slots:
+public slots:
     void FormCreate();
     void Panel_PreparationResize();
     void Panel_MissionResize();
@@ -159,12 +159,12 @@ class TForm_Base : public QWidget {
     void FormWindowStateChange();
     void FormClose();
 
-  protected:
+protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-  private:
+private:
     void BuildConnectionBlock();
     void BuildPreparationBar();
     void BuildMissionBar();

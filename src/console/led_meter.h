@@ -8,7 +8,7 @@
 // otherwise every LED up to it.
 class TLEDMeter : public QWidget {
     Q_OBJECT
-  public:
+public:
     explicit TLEDMeter(QWidget* parent = nullptr);
 
     int Minimum = 0;
@@ -25,9 +25,9 @@ class TLEDMeter : public QWidget {
     int Position() const { return FPosition; }
     void SetPosition(int value);
 
-  protected:
+protected:
     void paintEvent(QPaintEvent* event) override;
 
-  private:
+private:
     int FPosition = 0;
 };

@@ -2,4 +2,6 @@
 
 #include "app/call_trace.h"
 
-void PrepareDataFolders() { TraceCall("PrepareDataFolders"); }
+void PrepareDataFolders() {
+    TraceCall("PrepareDataFolders");
+}

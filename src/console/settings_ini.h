@@ -15,7 +15,7 @@
 // reads or writes its values and releases it (UpdateFile writes it back, atomically, when
 // something was written). A missing file reads as an empty one.
 class TIniFile {
-  public:
+public:
     explicit TIniFile(std::string fileName);
 
     const std::string& FileName() const { return FFileName; }
@@ -38,7 +38,7 @@ class TIniFile {
     // was opened. Throws EInOutError when the file cannot be written; the old file stays whole.
     void UpdateFile();
 
-  private:
+private:
     struct TLine {
         bool isEntry = false;  // "Key=Value"; otherwise a line kept as read (comment, text)
         std::string key;

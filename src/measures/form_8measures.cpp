@@ -1,7 +1,6 @@
 #include "measures/form_8measures.h"
 
 #include "app/call_trace.h"
-
 #include "serial/serial_port.h"
 #include "serial/serial_port_list.h"
 
@@ -20,10 +19,18 @@ TForm_8Measures::TForm_8Measures(QWidget* parent) : QWidget(parent) {
     SerialPort_Ext->setObjectName("SerialPort_Ext");
 }
 
-void TForm_8Measures::ResetGraphs() { TraceCall("ResetGraphs"); }
+void TForm_8Measures::ResetGraphs() {
+    TraceCall("ResetGraphs");
+}
 
-void TForm_8Measures::BuildGraphs() { TraceCall("BuildGraphs"); }
+void TForm_8Measures::BuildGraphs() {
+    TraceCall("BuildGraphs");
+}
 
-void TForm_8Measures::SetMissionLayout() { TraceCall("SetMissionLayout"); }
+void TForm_8Measures::SetMissionLayout() {
+    TraceCall("SetMissionLayout");
+}
 
-void TForm_8Measures::SetPreparationLayout() { TraceCall("SetPreparationLayout"); }
+void TForm_8Measures::SetPreparationLayout() {
+    TraceCall("SetPreparationLayout");
+}

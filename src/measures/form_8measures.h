@@ -5,8 +5,8 @@
 class TSerialPort;
 class TSerialPortList;
 
-// Balloon measure window. Its behaviour arrives with its own work; for now it exists with its caption,
-// created at start-up like every window of the application.
+// Balloon measure window. Its behaviour arrives with its own work; for now it exists with its
+// caption, created at start-up like every window of the application.
 class TForm_8Measures : public QWidget {
     Q_OBJECT
 public:

@@ -7,8 +7,14 @@ TForm_Measures_n::TForm_Measures_n(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QString::fromUtf8("ZOBALU - Mesures"));
 }
 
-void TForm_Measures_n::BuildCharts() { TraceCall("BuildCharts"); }
+void TForm_Measures_n::BuildCharts() {
+    TraceCall("BuildCharts");
+}
 
-void TForm_Measures_n::SetMissionLayout() { TraceCall("SetMissionLayout"); }
+void TForm_Measures_n::SetMissionLayout() {
+    TraceCall("SetMissionLayout");
+}
 
-void TForm_Measures_n::SetPreparationLayout() { TraceCall("SetPreparationLayout"); }
+void TForm_Measures_n::SetPreparationLayout() {
+    TraceCall("SetPreparationLayout");
+}

@@ -2,8 +2,8 @@
 
 #include <QWidget>
 
-// Window "ZOBALU - Mesures". Its behaviour arrives with its own work; for now it exists with its caption,
-// created at start-up like every window of the application.
+// Window "ZOBALU - Mesures". Its behaviour arrives with its own work; for now it exists with its
+// caption, created at start-up like every window of the application.
 class TForm_Measures_n : public QWidget {
     Q_OBJECT
 public:

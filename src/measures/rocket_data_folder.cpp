@@ -2,4 +2,6 @@
 
 #include "app/call_trace.h"
 
-void PrepareDataFolder() { TraceCall("PrepareDataFolder"); }
+void PrepareDataFolder() {
+    TraceCall("PrepareDataFolder");
+}

@@ -35,7 +35,7 @@ using THookSerialStatus = std::function<void(THookSerialReason reason, const std
 // The error the serial component raises ("Error: can not open device ...", "Serial Com Port
 // Error: ..."). The layer itself never throws it.
 class ESerialError : public std::runtime_error {
-  public:
+public:
     using std::runtime_error::runtime_error;
 };
 
@@ -48,7 +48,7 @@ void ApplyLineSettings(termios& settings, int data_bits, char parity, int stop, 
                        bool hardflow);
 
 class SerialLayer {
-  public:
+public:
     SerialLayer();
     ~SerialLayer();
     SerialLayer(const SerialLayer&) = delete;
@@ -118,7 +118,7 @@ class SerialLayer {
 
     static std::string Version();
 
-  private:
+private:
     // Reads what waits at the port, without blocking, onto the held-back bytes.
     void PullWaiting();
     // Takes n bytes from the front of the held-back bytes.

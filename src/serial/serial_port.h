@@ -59,7 +59,7 @@ class TSerialPort;
 // at a time. Created at each open, freed at each close.
 class TSerialReadThread : public QThread {
     Q_OBJECT
-  public:
+public:
     using QThread::QThread;
 
     // The stop request, written by the user-interface thread, seen at the top of the next pass.
@@ -70,14 +70,14 @@ class TSerialReadThread : public QThread {
     // True while a hand-over waits for (or runs on) the user-interface thread.
     std::atomic<bool> HandingOver{false};
 
-  protected:
+protected:
     void run() override { Execute(); }
     void Execute();
 };
 
 class TSerialPort : public QObject {
     Q_OBJECT
-  public:
+public:
     // Raised on the user-interface thread, with the port as sender, each time input arrives.
     using TRxDataEvent = std::function<void(TSerialPort* Sender)>;
     using TStatusEvent = std::function<void(TSerialPort* Sender, THookSerialReason Reason,
@@ -140,7 +140,7 @@ class TSerialPort : public QObject {
     // The running reader thread; none while closed.
     TSerialReadThread* ReadThread() const { return FReadThread.get(); }
 
-  private:
+private:
     friend class TSerialReadThread;
 
     // What the reader learns from a hand-over.

@@ -25,7 +25,7 @@ class TSerialPortList : public QComboBox {
     Q_PROPERTY(bool DetectBluetooth READ DetectBluetooth WRITE SetDetectBluetooth)
     Q_PROPERTY(QString Text READ Text WRITE SetText)
 
-  public:
+public:
     // Where the (value name, data) pairs of the device map come from.
     using TDeviceSource = std::function<std::vector<SerialDeviceEntry>()>;
 
@@ -66,11 +66,11 @@ class TSerialPortList : public QComboBox {
     // Replaces the device map for this list only, ahead of the shared source; empty to drop it.
     void SetInstanceDeviceSource(TDeviceSource source);
 
-  signals:
+signals:
     // The user picked an item from the drop-down (not emitted by UpdatePortList or SetText).
     void clicked(QObject* sender);
 
-  private:
+private:
     std::vector<SerialDeviceEntry> ReadDevices() const;
 
     bool FDetectNativePort = true;

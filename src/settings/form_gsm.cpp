@@ -7,6 +7,10 @@ TForm_GSM::TForm_GSM(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QString::fromUtf8("ZOBALU - GSM"));
 }
 
-void TForm_GSM::ReadGSMFile() { TraceCall("ReadGSMFile"); }
+void TForm_GSM::ReadGSMFile() {
+    TraceCall("ReadGSMFile");
+}
 
-void TForm_GSM::ShowGSMConfig() { TraceCall("ShowGSMConfig"); }
+void TForm_GSM::ShowGSMConfig() {
+    TraceCall("ShowGSMConfig");
+}

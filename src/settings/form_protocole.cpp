@@ -7,4 +7,6 @@ TForm_protocole::TForm_protocole(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QString::fromUtf8("ZOBALU - Protocole"));
 }
 
-void TForm_protocole::LoadProtocol() { TraceCall("LoadProtocol"); }
+void TForm_protocole::LoadProtocol() {
+    TraceCall("LoadProtocol");
+}

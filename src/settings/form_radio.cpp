@@ -7,6 +7,10 @@ TForm_Radio::TForm_Radio(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QString::fromUtf8("ZOBALU - RADIO"));
 }
 
-void TForm_Radio::ReadRadioFile() { TraceCall("ReadRadioFile"); }
+void TForm_Radio::ReadRadioFile() {
+    TraceCall("ReadRadioFile");
+}
 
-void TForm_Radio::FillFrequencySelector() { TraceCall("FillFrequencySelector"); }
+void TForm_Radio::FillFrequencySelector() {
+    TraceCall("FillFrequencySelector");
+}

@@ -107,13 +107,13 @@ void SetPanelColour(QWidget* panel, const QColor& colour) {
 
 // Raised while the dialog fills its own controls, so that doing so is not taken for an edit.
 class TFillGuard {
-  public:
+public:
     explicit TFillGuard(bool& filling) : FFilling(filling) { FFilling = true; }
     ~TFillGuard() { FFilling = false; }
     TFillGuard(const TFillGuard&) = delete;
     TFillGuard& operator=(const TFillGuard&) = delete;
 
-  private:
+private:
     bool& FFilling;
 };
 

@@ -21,7 +21,7 @@ class TPanel;
 // modal, hidden and never closed.
 class TForm_Projet : public QWidget {
     Q_OBJECT
-  public:
+public:
     explicit TForm_Projet(QWidget* parent = nullptr);
 
     // Fills the dialog (and the board identifier of the main window) from a project file.
@@ -60,7 +60,7 @@ class TForm_Projet : public QWidget {
     QTimer* Timer_Blink;
     QTimer* Timer_Message;
 
-  public slots:
+public slots:
     void FormCreate();
     void FormShow();
     void FormActivate();
@@ -71,12 +71,12 @@ class TForm_Projet : public QWidget {
     // Bound to the name, team and notes: a change made by the user marks the description.
     void TextChanged(QObject* sender);
 
-  protected:
+protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-  private:
+private:
     void BuildControls();
     void Confirm();
     void LoadProjectByType();

@@ -79,7 +79,7 @@ struct FileCloser {
 
 // A folder that disappears with everything in it when the import ends, whatever the outcome.
 class TTemporaryFolder {
-  public:
+public:
     explicit TTemporaryFolder(const std::string& insideFolder) {
         std::string pattern = (fs::path(insideFolder) / ".import-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr)
@@ -95,7 +95,7 @@ class TTemporaryFolder {
     TTemporaryFolder& operator=(const TTemporaryFolder&) = delete;
     const fs::path& Path() const { return FPath; }
 
-  private:
+private:
     fs::path FPath;
 };
 

@@ -14,7 +14,7 @@
 
 // A refused or failed archive or folder operation. what() is the French message for the user.
 class EProjectArchiveError : public std::runtime_error {
-  public:
+public:
     using std::runtime_error::runtime_error;
 };
 

@@ -10,7 +10,7 @@
 // An input/output error on a file (missing folder, locked or read-only file, full disk). Its
 // text is the French message shown to the user.
 class EInOutError : public std::runtime_error {
-  public:
+public:
     using std::runtime_error::runtime_error;
 };
 

@@ -13,7 +13,6 @@
 #include "app/controls.h"
 #include "app/form_splash.h"
 #include "app/forms.h"
-#include "support/app_windows.h"
 #include "console/form_base.h"
 #include "map/form_localisation.h"
 #include "measures/form_8measures.h"
@@ -24,6 +23,7 @@
 #include "settings/form_protocole.h"
 #include "settings/form_radio.h"
 #include "settings/form_update.h"
+#include "support/app_windows.h"
 #include "support/temp_home.h"
 #include "workspace/form_projet.h"
 #include "workspace/form_start.h"
@@ -35,7 +35,8 @@ namespace {
 void ProcessEventsFor(int milliseconds) {
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (timer.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
 std::set<std::string> ListedTypes() {
@@ -170,7 +171,8 @@ TEST(StartUp, MoreThanFiftyTypesListsTheFirstFifty) {
     EXPECT_EQ(Form_Start->FTypeCount, 50);
     EXPECT_EQ(Form_Start->findChild<QWidget*>("Panel_Types")->width(), 124 * 51);
     int folders = 0;
-    for (const auto& entry : fs::directory_iterator(home.ProjectsDir())) folders += entry.is_directory();
+    for (const auto& entry : fs::directory_iterator(home.ProjectsDir()))
+        folders += entry.is_directory();
     EXPECT_EQ(folders, 50);
 }
 

@@ -40,7 +40,7 @@ using Trace = std::vector<std::string>;
 
 // The screen width the main window is sized from, for the time of one test.
 class ScreenWidth {
-  public:
+public:
     explicit ScreenWidth(int width) { TForm_Base::SetScreenWidth(width); }
     ~ScreenWidth() { TForm_Base::SetScreenWidth(0); }
 };
@@ -107,7 +107,7 @@ struct Session {
 };
 
 class MainWindow : public ::testing::Test {
-  protected:
+protected:
     std::string IniPath() const { return session.IniPath(); }
     Session session;
 };
@@ -703,10 +703,10 @@ namespace {
 
 // Holds back the close of the start window (which would end the test program) and notes it.
 class CloseCatcher : public QObject {
-  public:
+public:
     std::function<void()> OnClose;
 
-  protected:
+protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() != QEvent::Close) return false;
         if (OnClose) OnClose();

@@ -229,14 +229,25 @@ struct ValueNameCase {
 
 TEST(SelectSerialPorts, TagIsCharactersNineToElevenComparedExactly) {
     const ValueNameCase cases[] = {
-        {"\\Device\\Serial0", true},    {"\\Device\\Ser", true},  // exactly 11 characters
-        {"\\Device\\Stn3", true},       {"\\Device\\Sil", true},        {"\\Device\\VCP12", true},
-        {"\\Device\\BthModem7", true},  {"\\Device\\Se", false},  // 10 characters: the piece is
-                                                                  // "Se"
-        {"\\Device\\S", false},         {"\\Device\\", false},          {"", false},
-        {"\\Device\\serial0", false},   {"\\Device\\SILABSER0", false}, {"\\Device\\vcp0", false},
-        {"\\Device\\bthModem0", false}, {"\\Device\\USBSER000", false}, {"Serial0", false},
-        {"\\Dev\\Serial0", false},      {"\\Device\\\\Serial0", false},
+        {"\\Device\\Serial0", true},
+        {"\\Device\\Ser", true},  // exactly 11 characters
+        {"\\Device\\Stn3", true},
+        {"\\Device\\Sil", true},
+        {"\\Device\\VCP12", true},
+        {"\\Device\\BthModem7", true},
+        {"\\Device\\Se", false},  // 10 characters: the piece is
+                                  // "Se"
+        {"\\Device\\S", false},
+        {"\\Device\\", false},
+        {"", false},
+        {"\\Device\\serial0", false},
+        {"\\Device\\SILABSER0", false},
+        {"\\Device\\vcp0", false},
+        {"\\Device\\bthModem0", false},
+        {"\\Device\\USBSER000", false},
+        {"Serial0", false},
+        {"\\Dev\\Serial0", false},
+        {"\\Device\\\\Serial0", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.valueName);

@@ -38,7 +38,7 @@ bool WaitFor(const std::function<bool()>& done, int timeout_ms) {
 }
 
 class SerialLayerTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         layer.Open(peer.SlavePath());
         ASSERT_TRUE(layer.HandleValid());

@@ -40,7 +40,7 @@ void AddOnePortOfEachKind(FakeDeviceMap& fake) {
 // Every test starts and ends with the shared device map settings at their defaults, and finds
 // its list by name in a window, as the windows' callers do.
 class SerialPortListTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         TSerialPortList::SetDeviceMapRoot(FFake.Root());
         TSerialPortList::SetDeviceSource({});

@@ -62,7 +62,7 @@ std::string ErrorOf(const std::function<void()>& action) {
 }
 
 class SerialPortTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { port.SetDevice(peer.SlavePath()); }
     void TearDown() override { SetDialogHandler({}); }
 

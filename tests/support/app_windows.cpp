@@ -10,7 +10,9 @@ DialogRecorder::DialogRecorder() {
     });
 }
 
-DialogRecorder::~DialogRecorder() { SetDialogHandler(nullptr); }
+DialogRecorder::~DialogRecorder() {
+    SetDialogHandler(nullptr);
+}
 
 AppWindows::AppWindows() {
     SetPauseScale(0.0);

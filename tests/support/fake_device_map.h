@@ -10,7 +10,7 @@
 // so that a test can put a pty behind a CP210x, FTDI, native or Bluetooth entry. The tree is
 // removed when the object goes.
 class FakeDeviceMap {
-  public:
+public:
     FakeDeviceMap();
     FakeDeviceMap(const FakeDeviceMap&) = delete;
     FakeDeviceMap& operator=(const FakeDeviceMap&) = delete;
@@ -37,7 +37,7 @@ class FakeDeviceMap {
     // A tty with nothing behind it: virtual console, pseudo-terminal master, console.
     void AddVirtual(const std::string& ttyName, const std::string& targetPath = {});
 
-  private:
+private:
     void AddEntry(const std::string& ttyName, const std::string& bus, const std::string& driver,
                   const std::string& targetPath);
     void AddDevNode(const std::string& ttyName, const std::string& targetPath);

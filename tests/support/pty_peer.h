@@ -21,7 +21,7 @@
 // A responder, called on the peer's thread with each piece received, lets a test (or a station
 // emulator built on this) answer commands.
 class PtyPeer {
-  public:
+public:
     struct Step {
         int delay_ms = 0;  // after the previous step has been sent
         std::string bytes;
@@ -74,7 +74,7 @@ class PtyPeer {
     void Unplug();
     bool Unplugged() const;
 
-  private:
+private:
     using Clock = std::chrono::steady_clock;
     struct Item {
         int delay_ms = 0;

@@ -6,7 +6,9 @@
 
 namespace fs = std::filesystem;
 
-std::string ShippedTemplatesDir() { return std::string(ZOBALU_SOURCE_DIR) + "/data/ProjectTypes/"; }
+std::string ShippedTemplatesDir() {
+    return std::string(ZOBALU_SOURCE_DIR) + "/data/ProjectTypes/";
+}
 
 TempHome::TempHome(Templates templates) : FOldHome(qgetenv("HOME")) {
     if (!FDir.isValid()) throw std::runtime_error("cannot make a temporary home");
@@ -17,17 +19,28 @@ TempHome::TempHome(Templates templates) : FOldHome(qgetenv("HOME")) {
         fs::copy(ShippedTemplatesDir(), TypesDir(), fs::copy_options::recursive);
 }
 
-TempHome::~TempHome() { qputenv("HOME", FOldHome); }
+TempHome::~TempHome() {
+    qputenv("HOME", FOldHome);
+}
 
-std::string TempHome::Home() const { return FDir.path().toStdString() + "/"; }
-std::string TempHome::DataDir() const { return Home() + "ZobaluData/"; }
-std::string TempHome::TypesDir() const { return DataDir() + "ProjectTypes/"; }
-std::string TempHome::ProjectsDir() const { return DataDir() + "Projects/"; }
+std::string TempHome::Home() const {
+    return FDir.path().toStdString() + "/";
+}
+std::string TempHome::DataDir() const {
+    return Home() + "ZobaluData/";
+}
+std::string TempHome::TypesDir() const {
+    return DataDir() + "ProjectTypes/";
+}
+std::string TempHome::ProjectsDir() const {
+    return DataDir() + "Projects/";
+}
 
 void TempHome::AddTypeFromTemplate(const std::string& shippedType, const std::string& typeName) {
     const fs::path target = fs::path(TypesDir()) / typeName;
     fs::create_directories(target);
-    for (const auto& entry : fs::directory_iterator(fs::path(ShippedTemplatesDir()) / shippedType)) {
+    for (const auto& entry :
+         fs::directory_iterator(fs::path(ShippedTemplatesDir()) / shippedType)) {
         std::string file = entry.path().filename().string();
         file.replace(0, shippedType.size(), typeName);
         fs::copy_file(entry.path(), target / file);

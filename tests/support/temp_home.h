@@ -15,10 +15,10 @@ public:
     TempHome(const TempHome&) = delete;
     TempHome& operator=(const TempHome&) = delete;
 
-    std::string Home() const;          // ends with "/"
-    std::string DataDir() const;       // Home() + "ZobaluData/"
-    std::string TypesDir() const;      // DataDir() + "ProjectTypes/"
-    std::string ProjectsDir() const;   // DataDir() + "Projects/"
+    std::string Home() const;         // ends with "/"
+    std::string DataDir() const;      // Home() + "ZobaluData/"
+    std::string TypesDir() const;     // DataDir() + "ProjectTypes/"
+    std::string ProjectsDir() const;  // DataDir() + "Projects/"
 
     // Copies one shipped template folder under another type name.
     void AddTypeFromTemplate(const std::string& shippedType, const std::string& typeName);

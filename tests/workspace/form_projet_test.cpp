@@ -123,7 +123,7 @@ std::string Text(const QString& text) {
 // The application with its windows on a temporary data root holding the shipped types and a
 // type "Autre" that the loader knows nothing about.
 class ProjectDialog : public testing::Test {
-  protected:
+protected:
     ProjectDialog() {
         FHome.AddTypeFromTemplate("Pludo2", "Autre");
         FWindows = std::make_unique<AppWindows>();
@@ -486,7 +486,7 @@ TEST_F(ProjectDialog, FolderThatCannotBeCreatedIsReportedInFrenchAndEndsTheConfi
 // ---- later confirmations, edits, cancel
 
 class OpenProject : public ProjectDialog {
-  protected:
+protected:
     OpenProject() {
         MakeProject("Ballon", "Vol", kOriginal);
         OpenAsStartWindowDoes("Ballon", "Vol");

@@ -16,7 +16,7 @@ namespace {
 
 // A data root in a temporary folder with the projects folders of two types.
 class ArchiveTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_TRUE(FDir.isValid());
         fs::create_directories(Ballon());

@@ -216,7 +216,7 @@ TEST(TextFile, LinesEndAtCrLfLfOrCrAndAFinalLineEndAddsNoLine) {
 // ---- files on disk
 
 class ProjectFileOnDisk : public testing::Test {
-  protected:
+protected:
     fs::path Folder() const { return fs::path(FDir.path().toStdString()); }
     QTemporaryDir FDir;
 };

@@ -36,7 +36,7 @@ namespace {
 // Answers the folder and file choosers with a path set by the test (empty: the user cancels),
 // records what they were asked, and records the addresses given to the browser.
 class ChooserRecorder {
-  public:
+public:
     ChooserRecorder() {
         SetFileDialogHandler([this](const TFileDialogRequest& request) {
             FRequests.push_back(request);
@@ -60,7 +60,7 @@ class ChooserRecorder {
 };
 
 class StartWindowTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         Form_Start->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Form_Start));

@@ -205,7 +205,7 @@ TReadProtocol ReadProtocol(const std::vector<std::string>& lines) {
 }
 
 class ShippedTemplate : public ::testing::TestWithParam<TTemplateCase> {
-  protected:
+protected:
     std::string Dir() const { return TemplateDir(GetParam().type); }
     std::string FilePath(const std::string& ending) const {
         return Dir() + GetParam().type + ending;
