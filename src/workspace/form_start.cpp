@@ -8,6 +8,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <QUrl>
 
@@ -230,6 +232,8 @@ void TForm_Start::BuildControls() {
     setFixedHeight(350);
     setMinimumWidth(614);
     resize(640, 350);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 
     Label_IconsType = MakeLabel(this, "Label_IconsType", QStringLiteral("Type de télémesure"),
                                 QRect(110, 12, 300, 24));
