@@ -406,7 +406,10 @@ void TForm_Projet::Confirm() {
         default:
             break;
     }
-    if (FModified) WriteProjectFile(ProjectFilePath(), true);
+    // A name edited before opening points at a folder that does not exist: there is nothing
+    // to save the description into, and the project is loaded from that folder as it is.
+    if (std::error_code error; FModified && std::filesystem::is_directory(start.FProjectDir, error))
+        WriteProjectFile(ProjectFilePath(), true);
     if (start.FReloadProject) {
         start.FReloadProject = false;
         LoadProjectByType();

@@ -412,6 +412,23 @@ TEST_F(ProjectDialog, ChangingTheNameBeforeOpeningChangesTheProjectUsedButNoFold
     EXPECT_EQ(after, expected);
 }
 
+TEST_F(ProjectDialog, RenamingToAProjectThatDoesNotExistLoadsFromThatNameAndWritesNothing) {
+    MakeProject("Ballon", "Vol", ProjText("b", "s", "Vol", "t", "n"));
+    OpenAsStartWindowDoes("Ballon", "Vol");
+    const auto before = Snapshot(FHome.DataDir());
+    TypeInto(Form_Projet->LabeledEdit_Name, "Inconnu");
+    SetCallTraceEnabled(true);
+
+    ClickOK();
+
+    EXPECT_EQ(Form_Start->FProjectDir, ProjectDir("Ballon", "Inconnu"));
+    EXPECT_TRUE(DialogTexts().empty());
+    EXPECT_EQ(Snapshot(FHome.DataDir()), before);
+    const auto trace = TakeCallTrace();
+    EXPECT_NE(std::find(trace.begin(), trace.end(), "LoadProtocol"), trace.end());
+    EXPECT_NE(std::find(trace.begin(), trace.end(), "PrepareDataFolders"), trace.end());
+}
+
 // ---- refused names
 
 TEST_F(ProjectDialog, NamesThatWouldLeadElsewhereCreateAndShowNothing) {
