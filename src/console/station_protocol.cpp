@@ -1,0 +1,1 @@
+#include "console/station_protocol.h"
