@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,3 +10,9 @@
 void TraceCall(const char* operation);
 void SetCallTraceEnabled(bool enabled);
 std::vector<std::string> TakeCallTrace();
+
+// Told of every traced operation as it is called, whether or not the record is on (tests: the
+// state of the windows at the moment of a call). Empty by default; an empty observer removes
+// the current one.
+using TCallObserver = std::function<void(const std::string& operation)>;
+void SetCallObserver(TCallObserver observer);

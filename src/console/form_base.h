@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/console_types.h"
+#include "console/station_protocol.h"
 #include "workspace/workspace_types.h"
 
 class QLabel;
@@ -18,9 +19,10 @@ class TSerialPort;
 class TSerialPortList;
 
 // The main window of an open project: a bar across the top of the screen. At its left the
-// connection block, in the middle one of two tool bars under a title line (preparation: buttons
-// that open the settings windows; mission: recording controls and statistics), at its right the
-// phase switch and the device-configuration button.
+// connection block (USB or Bluetooth link to a station, key or board, which the receive
+// dispatcher identifies), in the middle one of two tool bars under a title line (preparation:
+// buttons that open the settings windows; mission: recording controls and statistics), at its right
+// the phase switch and the device-configuration button.
 //
 // The tool bars wrap their items into a grid when the window is narrowed; both share one set of
 // grid fields, which describe the bar that is shown.
@@ -52,6 +54,9 @@ public:
     void RestoreWindowPositions();
     void SaveWindowPositions();
 
+    // Shows a signal strength in dBm given as its digits without the minus sign.
+    void ShowRSSI(const std::string& text);
+
     // Base caption; an open project adds its type and name after it.
     std::string FCaptionText = "ZOBALU - ";
 
@@ -61,6 +66,15 @@ public:
     int FPhase = mpPreparation;        // TMissionPhase
     bool FFilesOpen = false;           // a recording file is open
     int FRocketRecState = 7;           // 7 idle (next start begins a record), 6 paused
+
+    // The station link. FLinkState decides what a received line means; a new connection sets
+    // it to lsWaitHandshake, a disconnection leaves it as it is.
+    int FLinkState = lsWaitHandshake;  // TLinkState
+    std::string FPortName;             // port of the current link (USB adapter or Bluetooth)
+    std::string FFirmwareVersion;      // version text of the connected device, at most 5 bytes
+    bool FSmsInProgress = false;       // a text message of the board is being sent
+    int FChronoSeconds = 0;            // ticks of the chrono since its last reset
+    bool FExtPortOpen = false;         // the redirection port was opened at identification
 
     // Items of the two tool bars, in grid order.
     std::array<QWidget*, 4> FPreparationItems{};
@@ -159,6 +173,14 @@ public slots:
     void FormWindowStateChange();
     void FormClose();
 
+    // Connection block.
+    void BitBtn_ConnexionClick();
+    void BitBtn_BluetoothClick();
+    void Button_BTConnectClick();
+    void SpeedButton_UpdateDeviceClick();
+    // OnRxData of SerialPort: reads one line and acts on it by the link state.
+    void SerialPortRxData(TSerialPort* Sender);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -175,4 +197,25 @@ private:
     // One step of the column count towards what fits in barWidth; false when nothing changes.
     bool StepToolColumns(int barWidth);
     void LayOutToolItems(QWidget* const* items, int count);
+
+    // Steps of the identification, one per answer of the device.
+    void HandshakeStep();
+    void VersionStep(const std::string& line);
+    void IdentityStep(const std::string& line);
+    // A station, or a key (handled as a station with its own labels and timing).
+    void StationIdentified(const std::string& identifier, bool key);
+    void BoardIdentified(const std::string& identifier);
+    // Turns the button of the medium in use into a disconnect button.
+    void MediumStep();
+    // Labels of the identified device: kind caption with its colours, then the identifier.
+    void ShowDevice(const char* caption, unsigned background, unsigned font,
+                    const std::string& identifier, unsigned identifierFont);
+    void OpenRedirectionPort();
+    void ShowConnexionMessage(const QString& text, unsigned colour);
+    // A port still open on another line than FPortName, or on a line that has gone away (an
+    // adapter pulled out), is closed so that the next open takes FPortName afresh.
+    void ReleaseStaleLink();
+    // "$Q%" and close, when the port is open.
+    void CloseLink();
+    std::string ProjectFilePath() const;
 };

@@ -36,26 +36,26 @@ inline const std::string kPercent = "%";     // identity answer, external-data t
 namespace StationCommand {
 
 // Fixed commands.
-std::string HandshakeUsb();           // "$#%"
-std::string HandshakeBluetooth();     // "$#%\r\n"
-std::string BackToCommandLink();      // "$#%" after a rocket recording
-std::string VersionRequest();         // "$V?%\r\n"
-std::string IdentityRequest();        // "$I?%\r\n"
-std::string ModeBallon();             // "$MPAK%\r\n"
-std::string ModeFusee();              // "$MCON%\r\n"
-std::string ModePludo2();             // "$MMOB%\r\n"
+std::string HandshakeUsb();        // "$#%"
+std::string HandshakeBluetooth();  // "$#%\r\n"
+std::string BackToCommandLink();   // "$#%" after a rocket recording
+std::string VersionRequest();      // "$V?%\r\n"
+std::string IdentityRequest();     // "$I?%\r\n"
+std::string ModeBallon();          // "$MPAK%\r\n"
+std::string ModeFusee();           // "$MCON%\r\n"
+std::string ModePludo2();          // "$MMOB%\r\n"
 // The mode command of a project type; empty for a type without one.
 std::string ModeForProjectType(const std::string& projectType);
-std::string Quit();                   // "$Q%"
-std::string RssiRequest();            // "$L%\r\n"
-std::string StartStream();            // "$X%"
-std::string TestMeasureBalloon();     // "$D?%"
-std::string TestMeasureRocket();      // "$D?%\r\n"
-std::string ExtSerialTestOn();        // "$XSM1%\r\n"
-std::string ExtSerialTestOff();       // "$XSM0%\r\n"
+std::string Quit();                     // "$Q%"
+std::string RssiRequest();              // "$L%\r\n"
+std::string StartStream();              // "$X%"
+std::string TestMeasureBalloon();       // "$D?%"
+std::string TestMeasureRocket();        // "$D?%\r\n"
+std::string ExtSerialTestOn();          // "$XSM1%\r\n"
+std::string ExtSerialTestOff();         // "$XSM0%\r\n"
 std::string ExtSerialForward(bool on);  // "$XS1%\r\n" / "$XS0%\r\n"
 std::string SdRecording(bool on);       // "$SD1%\r\n" / "$SD0%\r\n"
-std::string SmsTest();                // "$GSMT%\r\n"
+std::string SmsTest();                  // "$GSMT%\r\n"
 
 // Commands with fields.
 // "$SDN=" + name padded with "_" to 8 then cut to 8 + "%\r\n".
@@ -80,9 +80,14 @@ std::string RadioChannelChoice(const std::string& code);
 // "$GSMPIN" + pin as typed + "%\r\n".
 std::string SimPin(const std::string& pin);
 // "$GSMPD=" + date (10 chars) + "@" + first 5 chars of time + "R=" + period seconds with "0"s
-// up to 5 digits + "N=" + count with "0"s up to 3 + "A=1"/"A=0" + "%\r\n".
+// up to 5 digits + "N=" + count with "0"s up to 3 + "A=1"/"A=0" + "%\r\n". Longer numbers are
+// sent whole.
 std::string GsmSchedule(const std::string& date, const std::string& time, long periodSeconds,
                         int messageCount, bool altitudeMessages);
+// The same with the message count as the user typed it, which is sent as it is after the "0"s
+// ("02" gives "N=002", "0002" gives "N=0002").
+std::string GsmSchedule(const std::string& date, const std::string& time, long periodSeconds,
+                        const std::string& messageCountText, bool altitudeMessages);
 // "$GSMS" + count as 2 digits + "%\r\n".
 std::string PhoneCount(int count);
 // "$GSMF" + for each (number, holder): number padded with "x" to 12, holder padded with blanks
@@ -105,7 +110,9 @@ struct TIdentityAnswer {
 // Empty when the second byte is none of 'S', 'K', 'B'.
 std::optional<TIdentityAnswer> ParseIdentityAnswer(const std::string& line);
 
-// Characters 3 to 5 of a signal-strength answer (dBm digits, no minus sign).
+// Characters 3 to 5 of a signal-strength answer (dBm digits, no minus sign); fewer when the line
+// is shorter.
 std::string RssiDigits(const std::string& line);
-// "-" + the digits without leading zeros + "dBm".
+// The caption of a signal-strength answer line: "-" + its digits without leading zeros + "dBm"
+// ("$L088" gives "-88dBm", "$L000" gives "-dBm").
 std::string RssiText(const std::string& line);

@@ -1,5 +1,7 @@
 #include "measures/form_8measures.h"
 
+#include <QPushButton>
+
 #include "app/call_trace.h"
 #include "serial/serial_port.h"
 #include "serial/serial_port_list.h"
@@ -17,6 +19,10 @@ TForm_8Measures::TForm_8Measures(QWidget* parent) : QWidget(parent) {
 
     SerialPort_Ext = new TSerialPort(this);
     SerialPort_Ext->setObjectName("SerialPort_Ext");
+
+    Button_Mesure = new QPushButton(QStringLiteral("Mesurer"), this);
+    Button_Mesure->setObjectName("Button_Mesure");
+    Button_Mesure->setEnabled(false);
 }
 
 void TForm_8Measures::ResetGraphs() {
@@ -33,4 +39,8 @@ void TForm_8Measures::SetMissionLayout() {
 
 void TForm_8Measures::SetPreparationLayout() {
     TraceCall("SetPreparationLayout");
+}
+
+void TForm_8Measures::FormActivate() {
+    TraceCall("Form_8Measures.FormActivate");
 }

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QPushButton;
 class TSerialPort;
 class TSerialPortList;
 
@@ -18,8 +19,17 @@ public:
     void SetMissionLayout();
     void SetPreparationLayout();
 
+    // One test measure, or a series of them; usable while a board is connected.
+    QPushButton* Button_Mesure;
+    // External serial data in use, as last saved or read.
+    bool FUseExternSerial = false;
+
     // The port to which external serial data is forwarded.
     TSerialPortList* SerialPortList_Ext;
     // The redirection port itself; the main window closes it at shutdown.
     TSerialPort* SerialPort_Ext;
+
+public slots:
+    // Shows which device is connected.
+    void FormActivate();
 };

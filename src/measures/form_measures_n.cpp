@@ -1,10 +1,16 @@
 #include "measures/form_measures_n.h"
 
+#include <QPushButton>
+
 #include "app/call_trace.h"
 
 TForm_Measures_n::TForm_Measures_n(QWidget* parent) : QWidget(parent) {
     setObjectName("Form_Measures_n");
     setWindowTitle(QString::fromUtf8("ZOBALU - Mesures"));
+
+    Button_Mesure = new QPushButton(QStringLiteral("Mesurer"), this);
+    Button_Mesure->setObjectName("Button_Mesure");
+    Button_Mesure->setEnabled(false);
 }
 
 void TForm_Measures_n::BuildCharts() {
@@ -17,4 +23,12 @@ void TForm_Measures_n::SetMissionLayout() {
 
 void TForm_Measures_n::SetPreparationLayout() {
     TraceCall("SetPreparationLayout");
+}
+
+void TForm_Measures_n::FormActivate() {
+    TraceCall("Form_Measures_n.FormActivate");
+}
+
+void HandleMeasureLine(const std::string&) {
+    TraceCall("HandleMeasureLine");
 }

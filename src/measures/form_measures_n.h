@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QWidget>
+#include <string>
+
+class QPushButton;
 
 // Window "ZOBALU - Mesures". Its behaviour arrives with its own work; for now it exists with its
 // caption, created at start-up like every window of the application.
@@ -13,4 +16,14 @@ public:
     void BuildCharts();
     void SetMissionLayout();
     void SetPreparationLayout();
+
+    // One test measure, or a series of them; usable once a board has been connected.
+    QPushButton* Button_Mesure;
+
+public slots:
+    // Shows which device is connected.
+    void FormActivate();
 };
+
+// The answer of a rocket board to a test measure, received while one is awaited.
+void HandleMeasureLine(const std::string& line);

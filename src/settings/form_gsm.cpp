@@ -1,10 +1,17 @@
 #include "settings/form_gsm.h"
 
+#include <QPlainTextEdit>
+
 #include "app/call_trace.h"
 
 TForm_GSM::TForm_GSM(QWidget* parent) : QWidget(parent) {
     setObjectName("Form_GSM");
     setWindowTitle(QString::fromUtf8("ZOBALU - GSM"));
+
+    Memo_SMS = new QPlainTextEdit(this);
+    Memo_SMS->setObjectName("Memo_SMS");
+    Memo_SMS->setReadOnly(true);
+    Memo_SMS->hide();
 }
 
 void TForm_GSM::ReadGSMFile() {
@@ -13,4 +20,8 @@ void TForm_GSM::ReadGSMFile() {
 
 void TForm_GSM::ShowGSMConfig() {
     TraceCall("ShowGSMConfig");
+}
+
+void TForm_GSM::FormActivate() {
+    TraceCall("Form_GSM.FormActivate");
 }

@@ -14,3 +14,11 @@ void TForm_Radio::ReadRadioFile() {
 void TForm_Radio::FillFrequencySelector() {
     TraceCall("FillFrequencySelector");
 }
+
+void TForm_Radio::SendRadioSettings() {
+    TraceCall("SendRadioSettings");
+}
+
+void TForm_Radio::FormActivate() {
+    TraceCall("Form_Radio.FormActivate");
+}

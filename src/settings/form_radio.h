@@ -12,4 +12,11 @@ public:
     // Loading operations; each traces its call so the loading order can be checked.
     void ReadRadioFile();
     void FillFrequencySelector();
+    // Sends the channel table of the project type, then the channel in use, to the connected
+    // station or board.
+    void SendRadioSettings();
+
+public slots:
+    // Shows which device is connected.
+    void FormActivate();
 };

@@ -1,14 +1,14 @@
 #pragma once
 
 #include <QTemporaryDir>
+#include <memory>
 #include <string>
 
-// A fake file-system root holding the parts of sysfs and /dev that the serial device map reads:
-//   sys/class/tty/<tty>/device/driver -> sys/bus/<bus>/drivers/<driver>
-//   sys/class/tty/<tty>/type           (serial-core ports only)
-//   dev/<tty>                          -> a target path, typically the slave of a pseudo-terminal
-// so that a test can put a pty behind a CP210x, FTDI, native or Bluetooth entry. The tree is
-// removed when the object goes.
+#include "station_sim/device_tree.h"
+
+// A fake file-system root holding the parts of sysfs and /dev that the serial device map reads
+// (the tree is laid out by DeviceTree), so that a test can put a pty behind a CP210x, FTDI,
+// native or Bluetooth entry. The tree is removed when the object goes.
 class FakeDeviceMap {
 public:
     FakeDeviceMap();
@@ -38,10 +38,6 @@ public:
     void AddVirtual(const std::string& ttyName, const std::string& targetPath = {});
 
 private:
-    void AddEntry(const std::string& ttyName, const std::string& bus, const std::string& driver,
-                  const std::string& targetPath);
-    void AddDevNode(const std::string& ttyName, const std::string& targetPath);
-    void WriteType(const std::string& ttyName, int type);
-
     QTemporaryDir FDir;
+    std::unique_ptr<DeviceTree> FTree;
 };

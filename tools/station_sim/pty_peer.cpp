@@ -1,4 +1,4 @@
-#include "support/pty_peer.h"
+#include "station_sim/pty_peer.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -116,6 +116,15 @@ bool PtyPeer::WaitForReceived(std::size_t count, int timeout_ms) {
 void PtyPeer::SetResponder(Responder responder) {
     std::lock_guard lock(mutex_);
     responder_ = std::move(responder);
+}
+
+void PtyPeer::DropQueued() {
+    {
+        std::lock_guard lock(mutex_);
+        queue_.clear();
+        front_written_ = 0;
+    }
+    changed_.notify_all();
 }
 
 void PtyPeer::GoSilent() {

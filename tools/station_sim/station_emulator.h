@@ -1,0 +1,128 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "station_sim/pty_peer.h"
+
+// A ground station, key or board on a pseudo-terminal, for tests and for trying the program
+// without hardware. It answers the link-level requests the way the devices do and records every
+// command the program sends; the program opens SlavePath() as its serial port.
+//
+// Commands are cut at "%": a command is the bytes since the end of the previous one up to and
+// including "%", plus the CR LF that follows it when one does. The radio channel table "$F&" is
+// the exception: its entries are binary and may hold the byte "%", so it ends at its 25th byte
+// (its CR LF then follows as for any command).
+//
+// Answers (each sent as soon as the "%" of its request has arrived):
+//   "$#%" (with or without CR LF)  ->  "$#OK%\r\n"                 handshake
+//   "$V?%\r\n"                     ->  "$V" + firmware text + "\n"  version, read up to LF
+//   "$I?%\r\n"                     ->  "$" + kind + identifier + "%" (nothing after it)
+//   "$L%\r\n"                      ->  "$L" + signal digits + "%\r\n"
+// Every other command (modes, radio, measure, SD, GSM, end of link ...) is recorded and not
+// answered.
+//
+// Thread use: the answers run on the peer's thread; every public member may be called from any
+// thread.
+enum class DeviceKind { Station, Key, Board };  // identity letters 'S', 'K', 'B'
+
+// The identity letter of a kind.
+char IdentityLetter(DeviceKind kind);
+
+struct ReceivedCommand {
+    std::chrono::steady_clock::time_point at;  // when its "%" arrived
+    std::string bytes;                         // "$MPAK%\r\n", "$X%", ...
+};
+
+class StationEmulator {
+public:
+    // identityKind is the second byte of the identity answer: 'S', 'K', 'B', or any other byte
+    // to try a kind the program does not know. identifier is usually 8 characters. Throws
+    // std::runtime_error when no pseudo-terminal can be had.
+    StationEmulator(char identityKind, std::string identifier);
+    StationEmulator(DeviceKind kind, std::string identifier);
+    ~StationEmulator();
+    StationEmulator(const StationEmulator&) = delete;
+    StationEmulator& operator=(const StationEmulator&) = delete;
+
+    // The device path the program opens.
+    const std::string& SlavePath() const;
+    // The peer underneath, for raw sends and the faults it offers (StopReading, UnplugAfter ...).
+    PtyPeer& Peer();
+
+    // Every command received so far, in order.
+    std::vector<ReceivedCommand> Commands() const;
+    // Forgets the commands received so far (ReceivedBytes keeps everything).
+    void ClearCommands();
+    // Everything received, raw.
+    std::string ReceivedBytes() const;
+    // Waits until a command of exactly these bytes (e.g. "$MPAK%\r\n") has been received; true
+    // when one has, false after timeout_ms.
+    bool WaitForCommand(const std::string& bytes, int timeout_ms);
+
+    // The text after "$V" in the version answer; by default "Zobalu station v1.23" (or key,
+    // board, by the kind).
+    void SetVersionText(std::string firmware);
+    // The digits of the signal-strength answer; "088" by default.
+    void SetRssi(std::string digits);
+    // Sends raw, as it is, instead of "$" + kind + identifier + "%" (for a 6-character line:
+    // "$S1234%"; without a "%" the program never gets the line).
+    void SetIdentityLine(std::string raw);
+    // Answers the command "$" + code + "%" (with or without CR LF) with these bytes from now on,
+    // in place of the built-in answer if it has one. For example SetAnswer("D?", line).
+    void SetAnswer(const std::string& code, std::string answer);
+
+    // Faults on demand.
+    // Stops answering (and drops answers not yet sent); commands are still recorded.
+    void GoSilent();
+    void Resume();
+    // Sends count random bytes (all 256 values possible) now, between answers.
+    void SendGarbage(std::size_t count);
+    // The next answer is sent only in part, its first half (rounded down); the rest never.
+    void CutNextAnswer();
+    // Closes the master side, as when the USB adapter is pulled out: the program's reads and
+    // writes fail from then on, and nothing more is received or answered.
+    void Unplug();
+
+private:
+    using Handler = std::function<void(const std::string& fields)>;
+    enum class Tail { None, AfterPercent, AfterCr };
+
+    // Registers the answer to a command: exact code ("#", "V?") or, for a command with fields,
+    // its leading code ("F=", "GSMF"), the longest matching one winning.
+    void OnCommand(const std::string& code, Handler handler);
+    void OnCommandWithFields(const std::string& code, Handler handler);
+
+    void Take(const std::string& piece);
+    void Dispatch(const std::string& command);
+    // Sends an answer now, unless silent; cuts it when asked. Called with mutex_ held.
+    void AnswerLocked(const std::string& bytes);
+
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    char kind_;
+    std::string identifier_;
+    std::string firmware_;
+    std::string rssi_ = "088";
+    std::string identity_line_;
+    bool identity_line_set_ = false;
+    bool silent_ = false;
+    bool cut_next_ = false;
+    std::uint32_t garbage_seed_ = 1;
+
+    std::string pending_;  // bytes of the command not yet ended by "%"
+    Tail tail_ = Tail::None;
+    std::vector<ReceivedCommand> commands_;
+    std::map<std::string, Handler> exact_;
+    std::map<std::string, Handler> with_fields_;
+
+    // Last, so that its thread (which calls back into this object) stops before the rest goes.
+    PtyPeer peer_;
+};
