@@ -22,6 +22,7 @@
 #include "app/dialogs.h"
 #include "app/forms.h"
 #include "app/pause.h"
+#include "console/recording_file.h"
 #include "console/led_meter.h"
 #include "console/mission_lines.h"
 #include "console/settings_ini.h"
@@ -210,6 +211,9 @@ int TForm_Base::ScreenWidth() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->geometry().width() : 0;
 }
+
+// Defined here, where the recording file is a complete type.
+TForm_Base::~TForm_Base() = default;
 
 TForm_Base::TForm_Base(QWidget* parent) : QWidget(parent) {
     setObjectName("Form_Base");
@@ -1094,4 +1098,9 @@ void TForm_Base::MediumStep() {
 void TForm_Base::ShowRSSI(const std::string&) {
     // The level meter and its label arrive with the mission statistics.
     TraceCall("ShowRSSI");
+}
+
+void TForm_Base::UpdateReceptionRate() {
+    // The reception-rate window arrives with the mission statistics.
+    FGoodFrame = false;
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QDateTime>
+#include <QPointer>
 #include <QWidget>
 #include <array>
+#include <memory>
 #include <string>
 
 #include "console/console_types.h"
@@ -14,6 +17,8 @@ class QPushButton;
 class QToolButton;
 class TImage;
 class TLEDMeter;
+class TRecordingFile;
+class QTimer;
 class TPanel;
 class TSerialPort;
 class TSerialPortList;
@@ -30,6 +35,7 @@ class TForm_Base : public QWidget {
     Q_OBJECT
 public:
     explicit TForm_Base(QWidget* parent = nullptr);
+    ~TForm_Base() override;
 
     // The screen width FormCreate sizes the window from. 0 (the default) asks the primary
     // screen; tests set another width, since the offscreen screen has a fixed size.
@@ -56,6 +62,8 @@ public:
 
     // Shows a signal strength in dBm given as its digits without the minus sign.
     void ShowRSSI(const std::string& text);
+    // Counts the line just handled in the 60-line reception-rate window and shows the rate.
+    void UpdateReceptionRate();
 
     // Base caption; an open project adds its type and name after it.
     std::string FCaptionText = "ZOBALU - ";
@@ -75,6 +83,36 @@ public:
     bool FSmsInProgress = false;       // a text message of the board is being sent
     int FChronoSeconds = 0;            // ticks of the chrono since its last reset
     bool FExtPortOpen = false;         // the redirection port was opened at identification
+
+    // Recording of a balloon mission (folders, numbered files, counters).
+    int FRecordNumber = 0;             // number of the current or last recording
+    std::string FDataStem;             // full path of each kind of file, without number and
+    std::string FMapsStem;             // extension
+    std::string FDataGPSStem;
+    std::string FExtStem;
+    std::unique_ptr<TRecordingFile> FDataFile;     // data journal
+    std::unique_ptr<TRecordingFile> FGpsFile;      // GPS track
+    std::unique_ptr<TRecordingFile> FExtDataFile;  // external-data log, when external data is used
+    std::string FMergedPath;           // merged journal, rebuilt when the files close
+    long long FFramesReceived = 0;     // good frames of the recording
+    int FGpsIndex = 1;                 // track slot of the next GPS point
+    QDateTime FChronoStart;            // start of the elapsed time shown by the chrono
+    QDateTime FLastFrameTime;          // when the last measures line arrived
+    bool FGoodFrame = false;           // the line just handled was a good frame
+    int FSmsSent = 0;                  // number of the last text message the board sent
+    int FSmsTotal = 0;                 // text messages programmed
+    QPointer<QWidget> FSmsDialog;      // message window of the last text message sent
+
+    // Reception rate over the last 60 lines handled: slot 1..60 holds 1 for a good frame.
+    std::array<int, 61> FRateRing{};
+    int FRateIndex = 0;                // slot written last
+    double FRate = 0;
+    bool FAcquiring = false;           // the rocket raw acquisition runs
+
+    QTimer* Timer_Chrono = nullptr;
+    QTimer* Timer_CloseFile = nullptr;
+    QTimer* Timer_StatisticsModCONT = nullptr;
+    QTimer* Timer_NodalSMS = nullptr;
 
     // Items of the two tool bars, in grid order.
     std::array<QWidget*, 4> FPreparationItems{};

@@ -2,6 +2,8 @@
 
 #include "app/call_trace.h"
 
+bool AltiSMSActive = false;
+
 void PrepareDataFolders() {
     TraceCall("PrepareDataFolders");
 }

@@ -44,3 +44,5 @@ void TForm_8Measures::SetPreparationLayout() {
 void TForm_8Measures::FormActivate() {
     TraceCall("Form_8Measures.FormActivate");
 }
+
+void TForm_8Measures::ApplyChannelColors() { TraceCall("Form_8Measures.ApplyChannelColors"); }

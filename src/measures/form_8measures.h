@@ -18,6 +18,8 @@ public:
     void BuildGraphs();
     void SetMissionLayout();
     void SetPreparationLayout();
+    // Gives each chart curve the colour of its channel, at the start of a recording.
+    void ApplyChannelColors();
 
     // One test measure, or a series of them; usable while a board is connected.
     QPushButton* Button_Mesure;
