@@ -3,8 +3,10 @@
 #include <poll.h>
 
 #include <QCloseEvent>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
@@ -14,17 +16,20 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <charconv>
 #include <exception>
 #include <initializer_list>
+#include <optional>
 
 #include "app/call_trace.h"
 #include "app/controls.h"
 #include "app/dialogs.h"
 #include "app/forms.h"
 #include "app/pause.h"
-#include "console/recording_file.h"
 #include "console/led_meter.h"
 #include "console/mission_lines.h"
+#include "console/recording.h"
+#include "console/recording_file.h"
 #include "console/settings_ini.h"
 #include "map/form_localisation.h"
 #include "measures/form_8measures.h"
@@ -38,6 +43,7 @@
 #include "settings/form_update.h"
 #include "workspace/form_projet.h"
 #include "workspace/form_start.h"
+#include "workspace/text_helpers.h"
 
 namespace {
 
@@ -228,6 +234,7 @@ TForm_Base::TForm_Base(QWidget* parent) : QWidget(parent) {
     BuildPreparationBar();
     BuildMissionBar();
     BuildPhaseUpdate();
+    BuildTimers();
 
     // The tool bars lie over the lower part of their title lines.
     Panel_Preparation->raise();
@@ -247,6 +254,22 @@ TForm_Base::TForm_Base(QWidget* parent) : QWidget(parent) {
     connect(Button_BTConnect, &QPushButton::clicked, this, &TForm_Base::Button_BTConnectClick);
     connect(SpeedButton_UpdateDevice, &QToolButton::clicked, this,
             &TForm_Base::SpeedButton_UpdateDeviceClick);
+    connect(Image_RecordActivate, &TImage::clicked, this, &TForm_Base::Image_RecordActivateClick);
+    connect(Image_PauseActivate, &TImage::clicked, this, &TForm_Base::Image_PauseActivateClick);
+    connect(Image_PauseEnable, &TImage::clicked, this, &TForm_Base::Image_PauseEnableClick);
+    connect(Image_StopActivate, &TImage::clicked, this, &TForm_Base::Image_StopActivateClick);
+    connect(Button_ChronoReset, &QPushButton::clicked, this, &TForm_Base::Button_ChronoResetClick);
+    connect(Button_RSSIRequest, &QPushButton::clicked, this, &TForm_Base::Button_RSSIRequestClick);
+    // Moves are seen without a button held, over the panel and over every picture: a move over
+    // a picture stops there, as the panel's own handler is for the space between them.
+    Panel_Sequence->setMouseTracking(true);
+    Panel_Sequence->installEventFilter(this);
+    for (TImage* image : {Image_RecordDisable, Image_RecordActivate, Image_RecordEnable,
+                          Image_PauseDisable, Image_PauseActivate, Image_PauseEnable,
+                          Image_StopDisable, Image_StopActivate, Image_StopEnable}) {
+        image->setMouseTracking(true);
+        image->installEventFilter(this);
+    }
 
     FormCreate();
 }
@@ -433,6 +456,24 @@ void TForm_Base::BuildMissionBar() {
     for (TPanel* item : {Panel_Sequence, Panel_Indic, Panel_Chrono, Panel_GSM, Panel_Parameters,
                          Panel_Radio, Panel_ExtData})
         item->setFrameStyle(QFrame::Panel | QFrame::Raised);
+}
+
+void TForm_Base::BuildTimers() {
+    const auto makeTimer = [this](const char* name, int interval) {
+        auto* timer = new QTimer(this);
+        timer->setObjectName(name);
+        timer->setInterval(interval);
+        return timer;
+    };
+    Timer_Chrono = makeTimer("Timer_Chrono", 1000);
+    Timer_CloseFile = makeTimer("Timer_CloseFile", 1000);
+    Timer_StatisticsModCONT = makeTimer("Timer_StatisticsModCONT", 1000);
+    Timer_NodalSMS = makeTimer("Timer_NodalSMS", 30000);
+    connect(Timer_Chrono, &QTimer::timeout, this, &TForm_Base::Timer_ChronoTimer);
+    connect(Timer_CloseFile, &QTimer::timeout, this, &TForm_Base::Timer_CloseFileTimer);
+    connect(Timer_StatisticsModCONT, &QTimer::timeout, this,
+            &TForm_Base::Timer_StatisticsModCONTTimer);
+    connect(Timer_NodalSMS, &QTimer::timeout, this, &TForm_Base::Timer_NodalSMSTimer);
 }
 
 void TForm_Base::BuildPhaseUpdate() {
@@ -738,6 +779,9 @@ void TForm_Base::FormClose() {
     // Tell the station we leave before the line goes away; its answer does not matter.
     CloseLink();
     if (Form_8Measures->SerialPort_Ext->Active()) Form_8Measures->SerialPort_Ext->Close();
+    // A recording still open, or whose close is due within the second, is closed and merged
+    // now: the timer will not fire again.
+    CloseRecordFiles();
     SaveWindowPositions();
     // The start window is the application's main window: closing it ends the program.
     Form_Start->close();
@@ -1095,12 +1139,260 @@ void TForm_Base::MediumStep() {
     }
 }
 
-void TForm_Base::ShowRSSI(const std::string&) {
-    // The level meter and its label arrive with the mission statistics.
-    TraceCall("ShowRSSI");
+// ---- recording controls
+
+namespace {
+
+// Bytes of the rocket sample buffer, and how full it may get before the record is stopped.
+constexpr int kSampleBufferSize = 10000000;
+constexpr int kSampleBufferLimit = 9995000;
+
+constexpr int kRateWindow = 60;
+
+// An integer as the toolkit reads one: an optional sign and digits, nothing else.
+std::optional<int> ReadInteger(const std::string& text) {
+    int value = 0;
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    if (first != last && *first == '+') ++first;
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (error != std::errc() || end != last || first == last) return std::nullopt;
+    return value;
 }
 
+}  // namespace
+
+bool TForm_Base::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Enter && type != QEvent::MouseMove)
+        return QWidget::eventFilter(watched, event);
+    const bool enter = type == QEvent::Enter;
+    if (watched == Image_RecordEnable)
+        enter ? Image_RecordEnableMouseEnter() : Image_RecordEnableMouseMove();
+    else if (watched == Image_PauseEnable)
+        enter ? Image_PauseEnableMouseEnter() : Image_PauseEnableMouseMove();
+    else if (watched == Image_StopEnable)
+        enter ? Image_StopEnableMouseEnter() : Image_StopEnableMouseMove();
+    else if (watched == Panel_Sequence && !enter)
+        Panel_SequenceMouseMove();
+    // A move over a picture is the picture's alone; letting it reach the panel would put the
+    // idle picture back under the mouse at once.
+    return !enter && watched != Panel_Sequence && watched->parent() == Panel_Sequence;
+}
+
+void TForm_Base::Image_RecordEnableMouseEnter() {
+    Image_RecordEnable->hide();
+    Image_RecordActivate->show();
+}
+
+void TForm_Base::Image_RecordEnableMouseMove() {
+    Image_RecordEnableMouseEnter();
+}
+
+void TForm_Base::Image_PauseEnableMouseEnter() {
+    Image_PauseEnable->hide();
+    Image_PauseActivate->show();
+}
+
+void TForm_Base::Image_PauseEnableMouseMove() {
+    Image_PauseEnableMouseEnter();
+}
+
+void TForm_Base::Image_StopEnableMouseEnter() {
+    Image_StopEnable->hide();
+    Image_StopActivate->show();
+}
+
+void TForm_Base::Image_StopEnableMouseMove() {
+    Image_StopEnableMouseEnter();
+}
+
+void TForm_Base::Panel_SequenceMouseMove() {
+    if (!Image_RecordActivate->isHidden()) Image_RecordEnable->show();
+    if (!Image_PauseActivate->isHidden()) Image_PauseEnable->show();
+    if (!Image_StopActivate->isHidden()) Image_StopEnable->show();
+}
+
+void TForm_Base::ShowRecordingLook() {
+    Image_RecordEnable->hide();
+    Image_RecordActivate->hide();
+    for (TImage* image :
+         {Image_PauseEnable, Image_PauseActivate, Image_StopEnable, Image_StopActivate})
+        image->show();
+}
+
+void TForm_Base::ShowReadyLook() {
+    Image_RecordEnable->show();
+    Image_RecordActivate->show();
+    for (TImage* image :
+         {Image_PauseEnable, Image_PauseActivate, Image_StopEnable, Image_StopActivate})
+        image->hide();
+    Image_RecordActivate->setToolTip("Enregistrer");
+}
+
+void TForm_Base::Image_RecordActivateClick() {
+    if (FRocketAcquisitionRunning) {
+        FRocketRestartPending = true;
+        return;
+    }
+    do {
+        FRocketRestartPending = false;
+        ShowRecordingLook();
+        if (FLinkMedium == lmBluetooth)
+            BitBtn_Bluetooth->setEnabled(false);
+        else if (FLinkMedium == lmUSB)
+            BitBtn_Connexion->setEnabled(false);
+        Image_MissionPhase->setEnabled(false);
+        SpeedButton_UpdateDevice->setEnabled(false);
+        Button_RSSIRequest->setEnabled(false);
+        Form_localisation->GroupBox_TestMap->setEnabled(false);
+
+        const std::string& type = Form_Start->FProjectType;
+        if (type == "Ballon") {
+            Form_8Measures->ApplyChannelColors();
+            StartBalloonAcquisition();
+        } else if (type == "Fusee") {
+            Form_Measures_n->ApplyChannelColors();
+            // RunAcquisition returns only when the acquisition has ended.
+            FRocketAcquisitionRunning = true;
+            try {
+                Form_Measures_n->RunAcquisition();
+            } catch (...) {
+                FRocketAcquisitionRunning = false;
+                FRocketRestartPending = false;
+                throw;
+            }
+            FRocketAcquisitionRunning = false;
+        }
+    } while (FRocketRestartPending);
+}
+
+void TForm_Base::Image_PauseActivateClick() {
+    Image_RecordEnable->show();
+    Image_RecordActivate->show();
+    Image_PauseEnable->hide();
+    Image_PauseActivate->hide();
+    Image_RecordActivate->setToolTip("Reprise enregistrement");
+    const std::string& type = Form_Start->FProjectType;
+    if (type == "Ballon" && FFilesOpen) {
+        FLinkState = lsPaused;
+        FAcquiring = false;
+        Timer_CloseFile->start();
+    } else if (type == "Fusee") {
+        FAcquiring = false;
+        FRocketRecState = 6;
+    }
+}
+
+void TForm_Base::Image_PauseEnableClick() {
+    if (Image_RecordEnable->isHidden()) {
+        Image_PauseActivate->show();
+        Image_PauseEnable->hide();
+        Image_RecordEnable->hide();
+        Image_RecordActivate->show();
+        Image_RecordDisable->hide();
+    }
+    if (FFilesOpen) {
+        FLinkState = lsPaused;
+        Timer_CloseFile->start();
+    }
+    Timer_Chrono->stop();
+}
+
+void TForm_Base::Image_StopActivateClick() {
+    Timer_Chrono->stop();
+    Timer_StatisticsModCONT->stop();
+    const std::string& type = Form_Start->FProjectType;
+    if (type == "Fusee") {
+        FAcquiring = false;
+        Form_Measures_n->SaveRecordFile();
+        FRocketRecState = 7;
+    } else if (type == "Ballon" && FLinkState == lsAcquiring) {
+        FAcquiring = false;
+        FLinkState = lsIdle;
+        Timer_CloseFile->start();
+        SpeedButton_UpdateDevice->setEnabled(true);
+    }
+    ShowReadyLook();
+    if (FLinkMedium == lmBluetooth)
+        BitBtn_Bluetooth->setEnabled(true);
+    else if (FLinkMedium == lmUSB)
+        BitBtn_Connexion->setEnabled(true);
+    Image_MissionPhase->setEnabled(true);
+    SpeedButton_UpdateDevice->setEnabled(true);
+    Form_localisation->GroupBox_TestMap->setEnabled(true);
+}
+
+void TForm_Base::Timer_CloseFileTimer() {
+    Timer_CloseFile->stop();
+    CloseRecordFiles();
+}
+
+// ---- mission statistics
+
 void TForm_Base::UpdateReceptionRate() {
-    // The reception-rate window arrives with the mission statistics.
+    Label_TramesRecues->setText(QString::number(FFramesReceived));
+    FRateIndex = FRateIndex >= kRateWindow ? 1 : FRateIndex + 1;
+    FRateRing[FRateIndex] = FGoodFrame ? 1 : 0;
     FGoodFrame = false;
+    if (FChronoSeconds < kRateWindow) {
+        Label_FramesRateValue->setText("-----");
+        return;
+    }
+    int good = 0;
+    for (int slot = 1; slot <= kRateWindow; ++slot) good += FRateRing[slot];
+    FRate = static_cast<double>(good) / kRateWindow;
+    Label_FramesRateValue->setText(QLocale().toString(100 * FRate, 'f', 2));
+}
+
+void TForm_Base::Timer_ChronoTimer() {
+    const qint64 elapsed =
+        FChronoStart.isValid() ? FChronoStart.secsTo(QDateTime::currentDateTime()) : 0;
+    constexpr qint64 kDay = 24 * 60 * 60;
+    Label_Chrono->setText(Q(FormatDuration((elapsed % kDay + kDay) % kDay, 0)));
+    ++FChronoSeconds;
+    // A quiet second still ends with the last lines on the disk.
+    SyncRecordFiles();
+}
+
+void TForm_Base::Button_ChronoResetClick() {
+    FChronoSeconds = 0;
+    FChronoStart = QDateTime::currentDateTime();
+    FRateIndex = 1;
+    Label_FramesRateValue->setText("-----");
+}
+
+void TForm_Base::Button_RSSIRequestClick() {
+    FLinkState = lsWaitRssi;
+    try {
+        SerialPort->WriteData(StationCommand::RssiRequest());
+    } catch (const std::exception&) {
+        // The state waits for an answer all the same; the next request tries again.
+    }
+}
+
+void TForm_Base::ShowRSSI(const std::string& text) {
+    TraceCall("ShowRSSI");
+    const std::string digits = StripLeadingZeros(text);
+    Label_RSSI->setText(QStringLiteral("-") + Q(digits) + QStringLiteral("dBm"));
+    if (const std::optional<int> level = ReadInteger(digits)) LEDMeter->SetPosition(*level);
+}
+
+void TForm_Base::Timer_NodalSMSTimer() {
+    if (FSmsDialog) FSmsDialog->close();
+}
+
+void TForm_Base::Timer_StatisticsModCONTTimer() {
+    Label_TramesRecues->setText(QString::number(FFramesReceived));
+    const int stored = Form_Measures_n->FBufferIndex;
+    ColorProgress_Memory->setValue(kSampleBufferSize - stored);
+    ++FChronoSeconds;
+    Label_Chrono->setText(Q(FormatDuration(FChronoSeconds, 0)));
+    if (stored < kSampleBufferLimit) return;
+    Image_StopActivateClick();
+    ShowMessage(QString::fromUtf8("Fin mémoire des données atteinte.\r\nEnregistrement arrêté "
+                                  "automatiquement.\r\nFichier de données fermé."),
+                this);
+    // Called from inside the running acquisition, this start waits for it to return.
+    Image_RecordActivateClick();
 }

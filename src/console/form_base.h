@@ -219,13 +219,44 @@ public slots:
     // OnRxData of SerialPort: reads one line and acts on it by the link state.
     void SerialPortRxData(TSerialPort* Sender);
 
+    // Recording controls of the mission tool bar. The idle picture of each place gives way to
+    // its active picture under the mouse; the active picture is the one that acts.
+    void Image_RecordActivateClick();
+    void Image_RecordEnableMouseEnter();
+    void Image_RecordEnableMouseMove();
+    void Image_PauseActivateClick();
+    void Image_PauseEnableClick();
+    void Image_PauseEnableMouseEnter();
+    void Image_PauseEnableMouseMove();
+    void Image_StopActivateClick();
+    void Image_StopEnableMouseEnter();
+    void Image_StopEnableMouseMove();
+    void Panel_SequenceMouseMove();
+    // Mission statistics.
+    void Button_ChronoResetClick();
+    void Button_RSSIRequestClick();
+    void Timer_ChronoTimer();
+    // Closes the recording files a second after a pause or a stop.
+    void Timer_CloseFileTimer();
+    void Timer_StatisticsModCONTTimer();
+    void Timer_NodalSMSTimer();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Mouse entering and moving over the recording pictures and their panel.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildConnectionBlock();
+    void BuildTimers();
+    void ShowRecordingLook();
+    void ShowReadyLook();
+    // A rocket recording asked for while an acquisition runs (the restart at the memory limit,
+    // from inside its message pumping) starts once that acquisition has returned.
+    bool FRocketAcquisitionRunning = false;
+    bool FRocketRestartPending = false;
     void BuildPreparationBar();
     void BuildMissionBar();
     void BuildPhaseUpdate();

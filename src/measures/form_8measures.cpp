@@ -1,5 +1,6 @@
 #include "measures/form_8measures.h"
 
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include "app/call_trace.h"
@@ -23,6 +24,10 @@ TForm_8Measures::TForm_8Measures(QWidget* parent) : QWidget(parent) {
     Button_Mesure = new QPushButton(QStringLiteral("Mesurer"), this);
     Button_Mesure->setObjectName("Button_Mesure");
     Button_Mesure->setEnabled(false);
+
+    Memo_ExternSerialData = new QPlainTextEdit(this);
+    Memo_ExternSerialData->setObjectName("Memo_ExternSerialData");
+    Memo_ExternSerialData->setReadOnly(true);
 }
 
 void TForm_8Measures::ResetGraphs() {
@@ -46,3 +51,8 @@ void TForm_8Measures::FormActivate() {
 }
 
 void TForm_8Measures::ApplyChannelColors() { TraceCall("Form_8Measures.ApplyChannelColors"); }
+
+void TForm_8Measures::AddMeasureFrame(const std::string& measurePart) {
+    TraceCall("Form_8Measures.AddMeasureFrame");
+    FLastMeasurePart = measurePart;
+}

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QWidget>
+#include <string>
 
+class QPlainTextEdit;
 class QPushButton;
 class TSerialPort;
 class TSerialPortList;
@@ -30,6 +32,16 @@ public:
     TSerialPortList* SerialPortList_Ext;
     // The redirection port itself; the main window closes it at shutdown.
     TSerialPort* SerialPort_Ext;
+
+    // Plots one measures frame and shows its values: the 46-byte measure part (time, then eight
+    // values each after ";"). Traced; until the live graphs arrive it keeps only the part it was
+    // given, in FLastMeasurePart.
+    void AddMeasureFrame(const std::string& measurePart);
+    std::string FLastMeasurePart;
+    // External serial data received, one line per frame, as text or in hexadecimal.
+    QPlainTextEdit* Memo_ExternSerialData;
+    bool FShowExternData = false;  // show external data in the memo during a mission
+    int FExternDataAsText = 1;     // 1 text, 0 hexadecimal
 
 public slots:
     // Shows which device is connected.

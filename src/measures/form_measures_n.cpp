@@ -25,6 +25,18 @@ void TForm_Measures_n::SetPreparationLayout() {
     TraceCall("SetPreparationLayout");
 }
 
+void TForm_Measures_n::ApplyChannelColors() {
+    TraceCall("Form_Measures_n.ApplyChannelColors");
+}
+
+void TForm_Measures_n::RunAcquisition() {
+    TraceCall("Form_Measures_n.RunAcquisition");
+}
+
+void TForm_Measures_n::SaveRecordFile() {
+    TraceCall("Form_Measures_n.SaveRecordFile");
+}
+
 void TForm_Measures_n::FormActivate() {
     TraceCall("Form_Measures_n.FormActivate");
 }

@@ -17,6 +17,17 @@ public:
     void SetMissionLayout();
     void SetPreparationLayout();
 
+    // Recording, called by the record, pause and stop pictures of the main window; each traces
+    // its call.
+    // Gives each chart curve the colour of its channel, at the start of a recording.
+    void ApplyChannelColors();
+    // Reads the raw sample stream until the main window's FAcquiring turns false.
+    void RunAcquisition();
+    // Writes the samples of the record to its file.
+    void SaveRecordFile();
+    // Bytes held in the 10,000,000-byte sample buffer.
+    int FBufferIndex = 0;
+
     // One test measure, or a series of them; usable once a board has been connected.
     QPushButton* Button_Mesure;
 

@@ -112,6 +112,60 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes) {
     }
 }
 
+TAtomicFileWriter::TAtomicFileWriter(const std::string& path) : FPath(path) {
+    const fs::path target(path);
+    // The same short temporary name as WriteFileAtomically.
+    FTemporary = (target.parent_path() / ".zobalu-save-XXXXXX").string();
+    if (target.parent_path().empty()) FTemporary = ".zobalu-save-XXXXXX";
+    FFd = ::mkstemp(FTemporary.data());
+    if (FFd < 0)
+        throw EInOutError("Impossible d'écrire le fichier " + path + " : " +
+                          FrenchSystemError(errno));
+}
+
+TAtomicFileWriter::~TAtomicFileWriter() {
+    if (FFd < 0) return;
+    ::close(FFd);
+    ::unlink(FTemporary.c_str());
+}
+
+void TAtomicFileWriter::Fail(int errorNumber) {
+    if (FFd >= 0) {
+        ::close(FFd);
+        ::unlink(FTemporary.c_str());
+        FFd = -1;
+    }
+    throw EInOutError("Impossible d'écrire le fichier " + FPath + " : " +
+                      FrenchSystemError(errorNumber));
+}
+
+void TAtomicFileWriter::Write(const char* bytes, std::size_t count) {
+    if (FFd < 0) Fail(EBADF);
+    std::size_t written = 0;
+    while (written < count) {
+        const ssize_t n = ::write(FFd, bytes + written, count - written);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            Fail(errno);
+        }
+        written += static_cast<std::size_t>(n);
+    }
+}
+
+void TAtomicFileWriter::Commit() {
+    if (FFd < 0) Fail(EBADF);
+    TakePermissions(FFd, FPath);
+    if (::fsync(FFd) != 0) Fail(errno);
+    const int fd = FFd;
+    FFd = -1;
+    if (::close(fd) != 0 || ::rename(FTemporary.c_str(), FPath.c_str()) != 0) {
+        const int errorNumber = errno;
+        ::unlink(FTemporary.c_str());
+        throw EInOutError("Impossible d'écrire le fichier " + FPath + " : " +
+                          FrenchSystemError(errorNumber));
+    }
+}
+
 std::string FrenchSystemError(int errorNumber) {
     switch (errorNumber) {
         case ENOENT:

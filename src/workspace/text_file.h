@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -31,6 +32,28 @@ std::string ReadFileBytes(const std::string& path);
 // then takes the file's name, so a failed or interrupted save leaves the old file whole.
 // Throws EInOutError, leaving no temporary file behind.
 void WriteFileAtomically(const std::string& path, const std::string& bytes);
+
+// WriteFileAtomically for contents too large to build in memory first: the bytes go to a
+// temporary file in the same folder as they come, and Commit syncs it to disk and gives it the
+// file's name. Until Commit has succeeded the old file stays whole; a writer destroyed before
+// (an error on the way) removes its temporary file. Throws EInOutError.
+class TAtomicFileWriter {
+public:
+    explicit TAtomicFileWriter(const std::string& path);
+    ~TAtomicFileWriter();
+    TAtomicFileWriter(const TAtomicFileWriter&) = delete;
+    TAtomicFileWriter& operator=(const TAtomicFileWriter&) = delete;
+
+    void Write(const char* bytes, std::size_t count);
+    void Commit();
+
+private:
+    [[noreturn]] void Fail(int errorNumber);
+
+    std::string FPath;
+    std::string FTemporary;
+    int FFd = -1;
+};
 
 // A system error number told in French, for the messages of EInOutError.
 std::string FrenchSystemError(int errorNumber);

@@ -403,6 +403,7 @@ struct TRouteCase {
     const char* line;     // sent with "%\r\n" after it
     const char* handler;  // the operation the line goes to; none when it is dropped
     int stateAfter;
+    const char* then = "";  // an operation the handler itself calls, if any
 };
 void PrintTo(const TRouteCase& c, std::ostream* out) {
     *out << c.label;
@@ -427,6 +428,7 @@ TEST_P(LineRoute, GoesToTheHandlerOfTheLinkState) {
 
     std::vector<std::string> expected;
     if (*c.handler != '\0') expected.push_back(c.handler);
+    if (*c.then != '\0') expected.push_back(c.then);
     EXPECT_EQ(session.EventNames(), expected);
     EXPECT_EQ(Form_Base->FLinkState, c.stateAfter);
 }
@@ -435,7 +437,7 @@ INSTANTIATE_TEST_SUITE_P(
     UsbLink, LineRoute,
     testing::Values(
         TRouteCase{"FrameWhileRecording", "Ballon", lsAcquiring, "$M12:00:01;1;2;3",
-                   "HandleFrameLine", lsAcquiring},
+                   "HandleFrameLine", lsAcquiring, "ShowRSSI"},
         TRouteCase{"TestMeasureBallon", "Ballon", lsTestMeasure, "$D12:00:01;1;2",
                    "HandleTestMeasureLine", lsIgnore},
         TRouteCase{"TestMeasurePludo2", "Pludo2", lsTestMeasure, "$D12:00:01;1;2",

@@ -373,3 +373,279 @@ TEST(StationEmulatorTest, SerialPortReadsHandshakeVersionIdentityAndSignalAsTheP
 }
 
 }  // namespace
+
+// ---- mission stream
+
+// Whether position p (from 1) of line holds c.
+bool At(const std::string& line, std::size_t p, char c) {
+    return line.size() >= p && line[p - 1] == c;
+}
+bool AllDigits(const std::string& text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The layouts the program reads, checked position by position.
+bool IsGoodMeasureLine(const std::string& line) {
+    if (line.size() != 53 || !At(line, 2, 'M') || !AllDigits(line.substr(2, 6))) return false;
+    for (std::size_t k = 0; k < 8; ++k) {
+        if (!At(line, 9 + 5 * k, ';') || !AllDigits(line.substr(9 + 5 * k, 4))) return false;
+    }
+    return AllDigits(line.substr(50, 3));
+}
+bool IsGoodGpsLine(const std::string& line) {
+    return line.size() == 54 && At(line, 2, 'G') && At(line, 9, ';') && At(line, 16, ';') &&
+           At(line, 28, ';') && At(line, 41, ';') && At(line, 47, ';') &&
+           (At(line, 40, 'E') || At(line, 40, 'W')) && (At(line, 27, 'N') || At(line, 27, 'S')) &&
+           AllDigits(line.substr(9, 6)) && AllDigits(line.substr(41, 5)) &&
+           std::string("_!*+").find(line[49]) != std::string::npos;
+}
+bool IsGoodSmsLine(const std::string& line) {
+    return line.size() == 9 && At(line, 2, 'S') && AllDigits(line.substr(6, 3));
+}
+bool IsGoodExtLine(const std::string& line) {
+    if (line.size() < 6 || line.size() > 53 || !At(line, 2, 'X')) return false;
+    return AllDigits(line.substr(line.size() - 3)) && line.find('%') == std::string::npos;
+}
+bool IsGoodLine(const std::string& line) {
+    return IsGoodMeasureLine(line) || IsGoodGpsLine(line) || IsGoodSmsLine(line) ||
+           IsGoodExtLine(line);
+}
+
+// "HHMMSS" as seconds of the day.
+long SecondsOfDay(const std::string& hhmmss) {
+    return std::stol(hhmmss.substr(0, 2)) * 3600 + std::stol(hhmmss.substr(2, 2)) * 60 +
+           std::stol(hhmmss.substr(4, 2));
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const std::string& line : lines) all += line + "%\r\n";
+    return all;
+}
+
+MissionPlan FastPlan(int lines, int badEvery = 0) {
+    MissionPlan plan;
+    plan.lines = lines;
+    plan.linesPerSecond = 1000;
+    plan.badEvery = badEvery;
+    plan.withGps = plan.withSms = plan.withExt = true;
+    return plan;
+}
+
+TEST(StationEmulatorMissionTest, StartCommandStreamsThePlanEachLineEndedAsTheLinkReadsIt) {
+    const MissionPlan plan = FastPlan(60, 7);
+    Bench bench;
+    bench.emulator.SetMissionPlan(plan);
+
+    bench.line.Write("$X%");
+    ASSERT_TRUE(bench.emulator.WaitMissionSent(kTimeoutMs));
+
+    const std::vector<std::string> sent = bench.emulator.SentMissionLines();
+    EXPECT_EQ(sent, MissionLines(plan));
+    EXPECT_EQ(sent.size(), 60u);
+    EXPECT_EQ(bench.line.BeforeProbe(), Joined(sent));
+}
+
+TEST(StationEmulatorMissionTest, StreamEndsWithoutWaitingForTheLineToBeRead) {
+    // Far more than a pseudo-terminal holds: the wait must not depend on the reader, which in
+    // the program's tests runs on the waiting thread.
+    const MissionPlan plan = FastPlan(3000, 11);
+    Bench bench;
+    bench.emulator.SetMissionPlan(plan);
+
+    bench.line.Write("$X%");
+    ASSERT_TRUE(bench.emulator.WaitMissionSent(kTimeoutMs));
+
+    const std::vector<std::string> sent = bench.emulator.SentMissionLines();
+    ASSERT_EQ(sent.size(), 3000u);
+    EXPECT_GT(Joined(sent).size(), 100000u);
+    EXPECT_EQ(bench.line.BeforeProbe(), Joined(sent));
+}
+
+TEST(StationEmulatorMissionTest, ProgramSerialPortReadsEverySentLineInOrder) {
+    const MissionPlan plan = FastPlan(120, 9);
+    StationEmulator emulator('S', "12345678");
+    emulator.SetMissionPlan(plan);
+    TSerialPort port;
+    port.SetDevice(emulator.SlavePath());
+    port.SetEndString(EndString::kNormal);
+    std::vector<std::string> lines;
+    port.SetOnRxData([&lines](TSerialPort* sender) {
+        const std::string line = sender->ReadData();
+        if (!line.empty()) lines.push_back(line);
+    });
+    port.Open();
+
+    port.WriteData(StationCommand::StartStream());
+    ASSERT_TRUE(emulator.WaitMissionSent(kTimeoutMs));
+    EXPECT_TRUE(WaitUntil([&] { return lines.size() >= 120; }, kTimeoutMs));
+    port.Close();
+
+    EXPECT_EQ(lines, emulator.SentMissionLines());
+}
+
+TEST(StationEmulatorMissionTest, GoodLinesHaveTheLayoutsOfTheirKindsAndEveryAskedKindComes) {
+    struct Case {
+        const char* label;
+        bool gps, sms, ext;
+        std::string kinds;  // the kind letters that must all come, and no other
+    };
+    const std::vector<Case> cases = {
+        {"measures only", false, false, false, "M"},
+        {"with GPS", true, false, false, "GM"},
+        {"with GPS and SMS", true, true, false, "GMS"},
+        {"every kind", true, true, true, "GMSX"},
+        {"external data without GPS", false, false, true, "MX"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        MissionPlan plan = FastPlan(400);
+        plan.withGps = c.gps;
+        plan.withSms = c.sms;
+        plan.withExt = c.ext;
+        std::string seen;
+        for (const std::string& line : MissionLines(plan)) {
+            EXPECT_TRUE(IsGoodLine(line)) << line;
+            if (seen.find(line[1]) == std::string::npos) seen += line[1];
+        }
+        std::sort(seen.begin(), seen.end());
+        EXPECT_EQ(seen, c.kinds);
+    }
+}
+
+TEST(StationEmulatorMissionTest, GpsLineCarriesTheTimeOfTheMeasureLineBeforeItPlusOneSecond) {
+    std::string lastMeasureTime;
+    int pairs = 0;
+    for (const std::string& line : MissionLines(FastPlan(300))) {
+        if (line[1] == 'M') lastMeasureTime = line.substr(2, 6);
+        if (line[1] != 'G' || lastMeasureTime.empty()) continue;
+        SCOPED_TRACE(line);
+        EXPECT_EQ(SecondsOfDay(line.substr(9, 6)), SecondsOfDay(lastMeasureTime) + 1);
+        ++pairs;
+    }
+    EXPECT_GT(pairs, 0);
+}
+
+TEST(StationEmulatorMissionTest, EveryKthLineIsBadAndTheBadKindsTakeTurns) {
+    const std::vector<std::string> lines = MissionLines(FastPlan(48, 6));
+    ASSERT_EQ(lines.size(), 48u);
+    const std::vector<std::function<bool(const std::string&)>> badKinds = {
+        [](const std::string& l) {  // separator 44 missing, the rest a measure line
+            return l.size() == 53 && At(l, 2, 'M') && !At(l, 44, ';') && At(l, 39, ';');
+        },
+        [](const std::string& l) {  // "N" at position 40 of a GPS line
+            return l.size() == 54 && At(l, 2, 'G') && At(l, 40, 'N') && At(l, 47, ';');
+        },
+        [](const std::string& l) {  // cut short
+            return l.size() >= 3 && l.size() <= 20 && At(l, 2, 'M');
+        },
+        [](const std::string& l) { return At(l, 2, 'Z'); },  // of no known kind
+    };
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(lines[i]);
+        const std::size_t number = i + 1;
+        if (number % 6 == 0) {
+            EXPECT_TRUE(badKinds[(number / 6 - 1) % 4](lines[i]));
+            EXPECT_FALSE(IsGoodLine(lines[i]));
+        } else {
+            EXPECT_TRUE(IsGoodLine(lines[i]));
+        }
+    }
+}
+
+TEST(StationEmulatorMissionTest, SameSeedGivesTheSameLinesAndAnotherSeedOthers) {
+    MissionPlan plan = FastPlan(100, 8);
+    const std::vector<std::string> first = MissionLines(plan);
+    EXPECT_EQ(MissionLines(plan), first);
+    plan.seed = 2;
+    EXPECT_NE(MissionLines(plan), first);
+}
+
+TEST(StationEmulatorMissionTest, StreamEndsWhenToldAndNothingFollowsTheLastLineSent) {
+    struct Case {
+        const char* label;
+        std::function<void(Bench&)> stop;
+    };
+    const std::vector<Case> cases = {
+        {"StopMission", [](Bench& b) { b.emulator.StopMission(); }},
+        {"end of link", [](Bench& b) { b.line.Write("$Q%"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        MissionPlan plan = FastPlan(1000);
+        plan.linesPerSecond = 50;
+        Bench bench;
+        bench.emulator.SetMissionPlan(plan);
+        bench.line.Write("$X%");
+        const std::string first = bench.line.ReadUntil(
+            [](const std::string& got) { return std::count(got.begin(), got.end(), '\n') >= 3; });
+
+        c.stop(bench);
+        ASSERT_TRUE(bench.emulator.WaitMissionSent(kTimeoutMs));
+
+        EXPECT_FALSE(bench.emulator.MissionStreaming());
+        const std::vector<std::string> sent = bench.emulator.SentMissionLines();
+        EXPECT_GE(sent.size(), 3u);
+        EXPECT_LT(sent.size(), 1000u);
+        EXPECT_EQ(first + bench.line.BeforeProbe(), Joined(sent));
+    }
+}
+
+TEST(StationEmulatorMissionTest, StartWhileStreamingDoesNotRestartTheStream) {
+    MissionPlan plan = FastPlan(1000);
+    plan.linesPerSecond = 50;
+    Bench bench;
+    bench.emulator.SetMissionPlan(plan);
+    bench.line.Write("$X%");
+    std::string got = bench.line.ReadUntil(
+        [](const std::string& text) { return std::count(text.begin(), text.end(), '\n') >= 2; });
+
+    bench.line.Write("$X%");
+    ASSERT_TRUE(bench.emulator.WaitForCommand("$X%", kTimeoutMs));
+    got += bench.line.ReadUntil(
+        [](const std::string& text) { return std::count(text.begin(), text.end(), '\n') >= 2; });
+    bench.emulator.StopMission();
+    got += bench.line.BeforeProbe();
+
+    const std::vector<std::string> sent = bench.emulator.SentMissionLines();
+    const std::vector<std::string> whole = MissionLines(plan);
+    ASSERT_LE(sent.size(), whole.size());
+    EXPECT_TRUE(std::equal(sent.begin(), sent.end(), whole.begin()));
+    EXPECT_EQ(got, Joined(sent));
+}
+
+TEST(StationEmulatorMissionTest, StartAfterTheEndStreamsThePlanAgain) {
+    const MissionPlan plan = FastPlan(5, 2);
+    const std::vector<std::string> once = MissionLines(plan);
+    Bench bench;
+    bench.emulator.SetMissionPlan(plan);
+    bench.line.Write("$X%");
+    ASSERT_TRUE(bench.emulator.WaitMissionSent(kTimeoutMs));
+    EXPECT_EQ(bench.line.BeforeProbe(), Joined(once));
+
+    bench.emulator.ClearCommands();
+    bench.line.Write("$X%");
+    ASSERT_TRUE(bench.emulator.WaitForCommand("$X%", kTimeoutMs));
+    ASSERT_TRUE(bench.emulator.WaitMissionSent(kTimeoutMs));
+
+    std::vector<std::string> twice = once;
+    twice.insert(twice.end(), once.begin(), once.end());
+    EXPECT_EQ(bench.emulator.SentMissionLines(), twice);
+    EXPECT_EQ(bench.line.BeforeProbe(), Joined(once));
+}
+
+TEST(StationEmulatorMissionTest, SilencedStationEndsItsStream) {
+    MissionPlan plan = FastPlan(1000);
+    plan.linesPerSecond = 50;
+    Bench bench;
+    bench.emulator.SetMissionPlan(plan);
+    bench.line.Write("$X%");
+    bench.line.ReadUntil([](const std::string& got) { return !got.empty(); });
+
+    bench.emulator.GoSilent();
+
+    ASSERT_TRUE(bench.emulator.WaitMissionSent(kTimeoutMs));
+    EXPECT_FALSE(bench.emulator.MissionStreaming());
+    EXPECT_LT(bench.emulator.SentMissionLines().size(), 1000u);
+}

@@ -4,10 +4,14 @@
 //
 //   station_sim --kind S --id 12345678
 //   station_sim --kind S --id 12345678 --device-root /tmp/zobalu-dev [--bluetooth]
+//   station_sim --mission 600 --rate 2 --bad-every 10 --sms --ext
 //
 // With --device-root, the pty is also put behind a fake device map under that folder (a CP210x
 // adapter ttyUSB0, or the Bluetooth port rfcomm0), which the program reads when started with
 // ZOBALU_DEVICE_ROOT set to the same folder.
+//
+// With --mission, the start-of-stream command "$X%" that the record button sends makes the
+// station pass on a balloon mission of that many lines (see MissionPlan).
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -38,6 +42,7 @@ struct Options {
     std::optional<std::string> rssi;
     std::string device_root;
     bool bluetooth = false;
+    MissionPlan mission;
 };
 
 const char* const kUsage =
@@ -50,7 +55,27 @@ const char* const kUsage =
     "  --rssi         digits of the signal-strength answer (default 088)\n"
     "  --device-root  build DIR/sys/class/tty/ttyUSB0 (a CP210x adapter) and DIR/dev/ttyUSB0 ->\n"
     "                 the pty; start the program with ZOBALU_DEVICE_ROOT=DIR to find it\n"
-    "  --bluetooth    with --device-root: rfcomm0, a Bluetooth serial port, instead\n";
+    "  --bluetooth    with --device-root: rfcomm0, a Bluetooth serial port, instead\n"
+    "  --mission N    on \"$X%\", stream a balloon mission of N lines (measure, GPS ...)\n"
+    "  --rate R       lines per second of the mission (default 10)\n"
+    "  --bad-every K  every K-th line of the mission is a bad one (default none)\n"
+    "  --no-gps       no GPS lines in the mission\n"
+    "  --sms          text-message lines in the mission\n"
+    "  --ext          external-data lines in the mission\n"
+    "  --seed S       seed of the mission's values (default 1)\n";
+
+// A count given on the command line; false when it is not a whole number from `low` up.
+bool ParseCount(const std::string& text, int low, int& count) {
+    try {
+        std::size_t used = 0;
+        const long value = std::stol(text, &used);
+        if (used != text.size() || value < low || value > 100000000) return false;
+        count = static_cast<int>(value);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
 
 // Returns false (after saying why) when the arguments are not understood.
 bool ParseArguments(int argc, char** argv, Options& options) {
@@ -65,6 +90,32 @@ bool ParseArguments(int argc, char** argv, Options& options) {
             std::exit(0);
         } else if (arg == "--bluetooth") {
             options.bluetooth = true;
+        } else if (arg == "--no-gps") {
+            options.mission.withGps = false;
+        } else if (arg == "--sms") {
+            options.mission.withSms = true;
+        } else if (arg == "--ext") {
+            options.mission.withExt = true;
+        } else if (arg == "--mission" || arg == "--rate" || arg == "--bad-every" ||
+                   arg == "--seed") {
+            const auto text = value();
+            int count = 0;
+            const int low = arg == "--rate" ? 1 : 0;
+            if (!text || !ParseCount(*text, low, count)) {
+                std::cerr << "station_sim: " << arg << " needs a whole number"
+                          << (low ? " from 1" : "") << "\n"
+                          << kUsage;
+                return false;
+            }
+            if (arg == "--mission") {
+                options.mission.lines = count;
+            } else if (arg == "--rate") {
+                options.mission.linesPerSecond = count;
+            } else if (arg == "--bad-every") {
+                options.mission.badEvery = count;
+            } else {
+                options.mission.seed = static_cast<unsigned>(count);
+            }
         } else if (arg == "--kind" || arg == "--id" || arg == "--version" || arg == "--rssi" ||
                    arg == "--device-root") {
             const auto text = value();
@@ -147,6 +198,7 @@ int main(int argc, char** argv) {
         StationEmulator emulator(options.kind, options.identifier);
         if (options.firmware) emulator.SetVersionText(*options.firmware);
         if (options.rssi) emulator.SetRssi(*options.rssi);
+        emulator.SetMissionPlan(options.mission);
 
         std::unique_ptr<DeviceTree> tree;
         const std::string tty = options.bluetooth ? "rfcomm0" : "ttyUSB0";
@@ -166,6 +218,10 @@ int main(int argc, char** argv) {
         std::cout << emulator.SlavePath() << std::endl;
         std::cout << "# identity " << options.kind << options.identifier << ", Ctrl-C to stop"
                   << std::endl;
+        if (options.mission.lines > 0) {
+            std::cout << "# on $X%: a mission of " << options.mission.lines << " lines at "
+                      << options.mission.linesPerSecond << " lines/s" << std::endl;
+        }
         if (tree) {
             std::cout << "# " << tree->DevPath(tty) << " ("
                       << (options.bluetooth ? "Bluetooth" : "CP210x")
@@ -177,6 +233,7 @@ int main(int argc, char** argv) {
         // time to arrive.
         constexpr auto kSettle = std::chrono::milliseconds(100);
         std::size_t printed = 0;
+        std::size_t missionReported = 0;
         while (!g_stop) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             const auto commands = emulator.Commands();
@@ -186,6 +243,17 @@ int main(int argc, char** argv) {
                 std::cout << TimeOfDay(commands[printed].at) << "  "
                           << Visible(commands[printed].bytes) << std::endl;
                 ++printed;
+            }
+            // The lines of the mission, once a stream has ended and the commands before are out.
+            if (options.mission.lines > 0 && printed == commands.size() &&
+                !emulator.MissionStreaming()) {
+                const std::size_t sent = emulator.SentMissionLines().size();
+                if (sent != missionReported) {
+                    std::cout << TimeOfDay(std::chrono::steady_clock::now())
+                              << "  # mission: " << sent - missionReported << " lines sent"
+                              << std::endl;
+                    missionReported = sent;
+                }
             }
         }
         if (tree) tree->Remove(tty);

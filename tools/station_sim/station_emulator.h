@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "station_sim/pty_peer.h"
@@ -29,6 +30,11 @@
 // Every other command (modes, radio, measure, SD, GSM, end of link ...) is recorded and not
 // answered.
 //
+// Mission stream: with a plan set (SetMissionPlan), the start-of-stream command "$X%" makes the
+// station pass on a balloon mission as the radio brings it in: measure, GPS, text-message and
+// external-data lines, with bad lines mixed in, each ended by "%\r\n" as the program reads the
+// link while recording. See MissionPlan.
+//
 // Thread use: the answers run on the peer's thread; every public member may be called from any
 // thread.
 enum class DeviceKind { Station, Key, Board };  // identity letters 'S', 'K', 'B'
@@ -40,6 +46,35 @@ struct ReceivedCommand {
     std::chrono::steady_clock::time_point at;  // when its "%" arrived
     std::string bytes;                         // "$MPAK%\r\n", "$X%", ...
 };
+
+// What the station passes on after "$X%". Every line starts with "#" (never read by the program)
+// and its kind letter; the station clock starts at 10:00:00 and each measure line is one second
+// later than the one before; a GPS line carries the time of the measure line before it plus one
+// second, so that the program's merge pairs them.
+//   measure  "#M" HHMMSS (";" + 4 digits) x 8 ";R" + 3 signal digits      53 characters
+//   GPS      "#G" DDMMYY ";" HHMMSS ";" latitude ";" longitude ";" altitude ";" satellites,
+//            then the flight state ("_" on the ground, "!" climbing, "*" past 2000 m, "+" past
+//            10000 m) and ";" + 3 signal digits                              54 characters
+//   SMS      "#SSMS:" + number of the message sent, 3 digits                 9 characters
+//   external "#X" + payload (1 to 48 printable characters, or 48 "-" for no data) + 3 signal
+//            digits
+// With badEvery = k > 0, every k-th line is a bad one, the kinds of bad line taking turns: a
+// measure line whose separator at position 44 is a digit, a GPS line whose longitude hemisphere
+// (position 40) is "N", a line cut short (3 to 20 characters of a measure line), a line of an
+// unknown kind "#Z...". The other lines are good ones: measure lines, and GPS, text-message and
+// external-data lines when asked for, the kind drawn at random from the seed.
+struct MissionPlan {
+    int lines = 0;            // lines in all, good and bad; 0: "$X%" streams nothing
+    int linesPerSecond = 10;  // pace of the stream; 1000 or more: as fast as the line takes them
+    int badEvery = 0;         // 0: no bad lines
+    bool withGps = true;
+    bool withSms = false;
+    bool withExt = false;
+    unsigned seed = 1;  // same seed, same lines
+};
+
+// The lines of a plan, in the order the stream sends them, without their "%\r\n".
+std::vector<std::string> MissionLines(const MissionPlan& plan);
 
 class StationEmulator {
 public:
@@ -91,6 +126,25 @@ public:
     // writes fail from then on, and nothing more is received or answered.
     void Unplug();
 
+    // Mission stream. The plan takes effect at the next "$X%" and forgets the lines sent for the
+    // plan before; set it while no stream runs. A "$X%" while the stream runs changes nothing;
+    // after it has ended, a new
+    // "$X%" streams the whole plan again, its lines added to the record. The stream ends when
+    // the plan is done, on StopMission, on "$Q%" (end of link), on GoSilent and on Unplug; the
+    // last two drop what is still queued for the line, so a test that compares recordings with
+    // SentMissionLines does not silence or unplug the station meanwhile.
+    void SetMissionPlan(MissionPlan plan);
+    // Every line handed to the line so far, in order, without its "%\r\n".
+    std::vector<std::string> SentMissionLines() const;
+    // Waits until a stream has ended since the plan was set: every line of it is queued for the
+    // line, in order, ahead of anything sent later. It does not wait for the program to read
+    // them, so it may be called on the thread whose event loop does the reading; false after
+    // timeout_ms.
+    bool WaitMissionSent(int timeout_ms);
+    // Ends the stream after the line being sent; returns once it has ended.
+    void StopMission();
+    bool MissionStreaming() const;
+
 private:
     using Handler = std::function<void(const std::string& fields)>;
     enum class Tail { None, AfterPercent, AfterCr };
@@ -122,6 +176,23 @@ private:
     std::vector<ReceivedCommand> commands_;
     std::map<std::string, Handler> exact_;
     std::map<std::string, Handler> with_fields_;
+
+    // The mission stream runs on a thread of its own, so that its pace does not depend on what
+    // the program sends. It takes only mission_mutex_ (and the peer's queue), never mutex_.
+    void StartMission();
+    void StreamLoop();
+    // Called with mission_mutex_ held.
+    void StopMissionLocked();
+    mutable std::mutex mission_mutex_;
+    std::condition_variable mission_changed_;
+    MissionPlan plan_;
+    std::vector<std::string> mission_sent_;
+    bool mission_start_ = false;  // a "$X%" asks for a stream
+    bool mission_stop_ = false;   // the running stream is to end
+    bool mission_running_ = false;
+    int missions_ended_ = 0;  // streams ended since the plan was set
+    bool closing_ = false;
+    std::thread stream_thread_;
 
     // Last, so that its thread (which calls back into this object) stops before the rest goes.
     PtyPeer peer_;

@@ -1,0 +1,114 @@
+// A whole balloon mission through the real serial component and the station emulator: what the
+// station passed on must be in the recording files, byte for byte, across a pause and a resume.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/call_trace.h"
+#include "app/controls.h"
+#include "app/forms.h"
+#include "app/pause.h"
+#include "console/form_base.h"
+#include "console/recording_rules.h"
+#include "link_session.h"
+#include "measures/form_8measures.h"
+#include "support/merge_reference.h"
+#include "workspace/text_file.h"
+
+namespace {
+
+void Click(TImage* picture) { emit picture->clicked(picture); }
+
+// What the recording files must hold for the lines the station sent.
+struct TExpectedRecording {
+    std::string data = "Heure;Voie1;Voie2;Voie3;Voie4;Voie5;Voie6;Voie7;Voie8;RSSI\r\n";
+    std::string gps = "Date;Time;Latitude;Longitude;Altitude;Sat;RSSI\r\n";
+    std::string ext;
+    long long goodFrames = 0;
+
+    void Add(const std::vector<std::string>& sent) {
+        for (const std::string& line : sent) {
+            switch (LineKind(line)) {
+                case 'M':
+                    if (!MeasureSeparatorsOk(line)) break;
+                    data += DataJournalLine(line) + "\r\n";
+                    ++goodFrames;
+                    break;
+                case 'G':
+                    if (!GpsLineAccepted(line)) break;
+                    gps += GpsTrackLine(line) + "\r\n";
+                    ++goodFrames;
+                    break;
+                case 'S':
+                    ++goodFrames;
+                    break;
+                case 'X': {
+                    ++goodFrames;  // external data is in use in this mission
+                    const std::string payload(ExtPayload(line));
+                    if (!IsNoExtDataPayload(payload)) ext += payload;
+                    break;
+                }
+                default:
+                    break;
+            }
+        }
+    }
+};
+
+// Streams one plan and waits until the program has read every byte of it.
+std::vector<std::string> Stream(LinkSession& session, StationEmulator& station,
+                                const MissionPlan& plan, TImage* startPicture) {
+    station.SetMissionPlan(plan);
+    const unsigned long long before = session.Consumed();
+    Click(startPicture);
+    EXPECT_TRUE(station.WaitMissionSent(20000));
+    const std::vector<std::string> sent = station.SentMissionLines();
+    std::size_t bytes = 0;
+    for (const std::string& line : sent) bytes += line.size() + 3;  // "%\r\n"
+    EXPECT_TRUE(session.WaitForConsumed(before, bytes, 20000));
+    return sent;
+}
+
+}  // namespace
+
+TEST(WholeMission, RecordPauseResumeStopKeepsEveryGoodLineTheStationSent) {
+    LinkSession session;
+    session.OpenNewProject("Ballon");
+    StationEmulator& station = session.AddUsbDevice('S', "ST123456");
+    ASSERT_TRUE(session.ConnectUsb());
+    Form_8Measures->FUseExternSerial = true;
+    // The session's log settles the link at every traced call; a stream is read at its pace.
+    SetCallObserver(nullptr);
+    SetPauseObserver(nullptr);
+
+    MissionPlan plan;
+    plan.lines = 250;
+    plan.linesPerSecond = 1000;
+    plan.badEvery = 9;
+    plan.withSms = true;
+    plan.withExt = true;
+    plan.seed = 11;
+    TExpectedRecording expected;
+    expected.Add(Stream(session, station, plan, Form_Base->Image_RecordActivate));
+
+    Click(Form_Base->Image_PauseActivate);
+    ASSERT_EQ(Form_Base->FLinkState, lsPaused);
+    Form_Base->Timer_CloseFileTimer();
+    ASSERT_FALSE(Form_Base->FFilesOpen);
+
+    plan.seed = 12;  // the second half of the flight
+    expected.Add(Stream(session, station, plan, Form_Base->Image_RecordActivate));
+    ASSERT_EQ(Form_Base->FRecordNumber, 1);  // resumed, not renumbered
+    Click(Form_Base->Image_StopActivate);
+    Form_Base->Timer_CloseFileTimer();
+
+    EXPECT_EQ(ReadFileBytes(Form_Base->FDataStem + "001.csv"), expected.data);
+    EXPECT_EQ(ReadFileBytes(Form_Base->FMapsStem + "001.txt"), expected.gps);
+    EXPECT_EQ(ReadFileBytes(Form_Base->FExtStem + "001.dat"), expected.ext);
+    EXPECT_EQ(ReadFileBytes(Form_Base->FDataGPSStem + "001.csv"),
+              ReferenceMergedJournal(expected.data, expected.gps));
+    EXPECT_EQ(Form_Base->FFramesReceived, expected.goodFrames);
+    EXPECT_FALSE(expected.ext.empty());
+    EXPECT_TRUE(session.Dialogs().empty());
+}
