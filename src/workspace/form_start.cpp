@@ -481,26 +481,24 @@ QListWidgetItem* SelectedItem(QListWidget* list) {
 }
 }  // namespace
 
-void TForm_Start::ListBox_OpenClick() {
-    QListWidgetItem* item = SelectedItem(ListBox_Open);
+void TForm_Start::ChooseListedProject(QListWidget* list, QPushButton* action,
+                                      QPushButton* otherAction) {
+    QListWidgetItem* item = SelectedItem(list);
     if (!item) return;
     FProjectName = item->text().toStdString();
     Label_ProjectName->setText(item->text());
     Label_ProjectName->show();
-    Button_Open->show();
+    action->show();
     Button_Cancel->show();
-    Button_Exporter->hide();
+    otherAction->hide();
+}
+
+void TForm_Start::ListBox_OpenClick() {
+    ChooseListedProject(ListBox_Open, Button_Open, Button_Exporter);
 }
 
 void TForm_Start::ListBox_ExporterClick() {
-    QListWidgetItem* item = SelectedItem(ListBox_Exporter);
-    if (!item) return;
-    FProjectName = item->text().toStdString();
-    Label_ProjectName->setText(item->text());
-    Label_ProjectName->show();
-    Button_Exporter->show();
-    Button_Cancel->show();
-    Button_Open->hide();
+    ChooseListedProject(ListBox_Exporter, Button_Exporter, Button_Open);
 }
 
 void TForm_Start::ListBox_DeleteClick() {

@@ -132,6 +132,8 @@ private:
     // The folder of the chosen type's projects, without a trailing "/".
     std::string TypeProjectsDir() const;
     // Fills list with the chosen type's projects and shows it as the current action.
+    // A project picked in the open or export list: its name and the action's button shown.
+    void ChooseListedProject(QListWidget* list, QPushButton* action, QPushButton* otherAction);
     void ListProjects(QListWidget* list, TLabel* actionLabel, TImage* actionImage);
     // The steps shared by the button and the double click that open a project.
     void OpenProject();

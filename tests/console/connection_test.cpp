@@ -31,22 +31,10 @@ namespace {
 
 using Events = std::vector<TLinkEvent>;
 
-const std::string kNormal = "%\r\n";
-const std::string kAsked = "$#%$V?%\r\n$I?%\r\n";
 const std::string kAskedBluetooth = "$#%\r\n$V?%\r\n$I?%\r\n";
 const QString kBoardHint = QString::fromUtf8("Connexion à une carte Zobalu");
 const QString kStationHint = QString::fromUtf8("Connexion à une station Zobalu");
 const QString kDisconnectHint = QString::fromUtf8("Déconnexion");
-
-QColor FontColour(const QLabel* label) {
-    return label->palette().color(QPalette::WindowText);
-}
-QImage Glyph(const QAbstractButton* button) {
-    return button->icon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
-}
-QImage Picture(const TImage* image) {
-    return image->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
-}
 
 const QColor kNavy(0, 0, 128);
 const QColor kRed(255, 0, 0);

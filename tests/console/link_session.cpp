@@ -1,6 +1,7 @@
 #include "link_session.h"
 
 #include <QAbstractButton>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -222,4 +223,17 @@ void LinkSession::Log(const std::string& what) {
     }
     FEvents.push_back(event);
     if (FOnEvent) FOnEvent(FEvents.back());
+}
+
+QColor Background(const QLabel* label) {
+    return label->palette().color(QPalette::Window);
+}
+QColor FontColour(const QLabel* label) {
+    return label->palette().color(QPalette::WindowText);
+}
+QImage Glyph(const QAbstractButton* button) {
+    return button->icon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+QImage Picture(const TImage* image) {
+    return image->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
 }

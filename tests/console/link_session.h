@@ -10,6 +10,8 @@
 // taking those bytes the log waits until the device has stopped receiving (the program is
 // blocked in the event meanwhile and writes nothing more).
 
+#include <QColor>
+#include <QImage>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -25,6 +27,7 @@
 
 class QAbstractButton;
 class QLabel;
+class TImage;
 
 struct TLinkEvent {
     std::string what;  // "Pause 200", an operation ("SendRadioSettings"), "Dialog <text>"
@@ -121,3 +124,14 @@ private:
     std::vector<std::unique_ptr<StationEmulator>> FDevices;
     std::unique_ptr<AppWindows> FWindows;
 };
+
+// The normal line end of the station link, and what a USB connection asks before identifying:
+// handshake, version and identity requests.
+inline const std::string kNormal = "%\r\n";
+inline const std::string kAsked = "$#%$V?%\r\n$I?%\r\n";
+
+// What the windows show, read back.
+QColor Background(const QLabel* label);
+QColor FontColour(const QLabel* label);
+QImage Glyph(const QAbstractButton* button);
+QImage Picture(const TImage* image);

@@ -31,22 +31,6 @@ namespace {
 
 using Events = std::vector<TLinkEvent>;
 
-const std::string kNormal = "%\r\n";
-const std::string kAsked = "$#%$V?%\r\n$I?%\r\n";  // handshake, version and identity requests
-
-QColor Background(const QLabel* label) {
-    return label->palette().color(QPalette::Window);
-}
-QColor FontColour(const QLabel* label) {
-    return label->palette().color(QPalette::WindowText);
-}
-QImage Glyph(const QAbstractButton* button) {
-    return button->icon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
-}
-QImage Picture(const TImage* image) {
-    return image->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
-}
-
 const QColor kNavy(0, 0, 128);
 const QColor kWhite(255, 255, 255);
 const QColor kAqua(0, 255, 255);
