@@ -18,7 +18,9 @@
 
 namespace {
 
-void Click(TImage* picture) { emit picture->clicked(picture); }
+void Click(TImage* picture) {
+    emit picture->clicked(picture);
+}
 
 // What the recording files must hold for the lines the station sent.
 struct TExpectedRecording {
