@@ -16,7 +16,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
-#include <charconv>
 #include <exception>
 #include <initializer_list>
 #include <optional>
@@ -1149,17 +1148,6 @@ constexpr int kSampleBufferLimit = 9995000;
 
 constexpr int kRateWindow = 60;
 
-// An integer as the toolkit reads one: an optional sign and digits, nothing else.
-std::optional<int> ReadInteger(const std::string& text) {
-    int value = 0;
-    const char* first = text.data();
-    const char* last = text.data() + text.size();
-    if (first != last && *first == '+') ++first;
-    const auto [end, error] = std::from_chars(first, last, value);
-    if (error != std::errc() || end != last || first == last) return std::nullopt;
-    return value;
-}
-
 }  // namespace
 
 bool TForm_Base::eventFilter(QObject* watched, QEvent* event) {
@@ -1375,7 +1363,8 @@ void TForm_Base::ShowRSSI(const std::string& text) {
     TraceCall("ShowRSSI");
     const std::string digits = StripLeadingZeros(text);
     Label_RSSI->setText(QStringLiteral("-") + Q(digits) + QStringLiteral("dBm"));
-    if (const std::optional<int> level = ReadInteger(digits)) LEDMeter->SetPosition(*level);
+    if (long long level = 0; TryReadInteger(digits, level))
+        LEDMeter->SetPosition(static_cast<int>(level));
 }
 
 void TForm_Base::Timer_NodalSMSTimer() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "workspace/text_file.h"
+#include "workspace/text_helpers.h"
 
 namespace {
 
@@ -31,40 +32,23 @@ constexpr std::size_t kNearbyLines = 4;
 // for a long recording it is over 100 MB.
 constexpr std::size_t kWriteChunk = 1 << 20;
 
-// Optional leading blanks, an optional sign, one digit or more, nothing after.
-bool ReadInteger(std::string_view text, std::int64_t& value) {
-    std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ') ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    if (i == text.size()) return false;
-    std::int64_t result = 0;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c < '0' || c > '9') return false;
-        result = result * 10 + (c - '0');
-    }
-    value = negative ? -result : result;
-    return true;
-}
-
 // Bytes 1-8 of a data line without their ":", read as an integer; 0 when they are not one.
 std::int64_t DataTime(std::string_view line) {
     char digits[8];
     std::size_t count = 0;
     for (const char c : line.substr(0, 8))
         if (c != ':') digits[count++] = c;
-    std::int64_t value = 0;
-    return ReadInteger(std::string_view(digits, count), value) ? value : 0;
+    long long value = 0;
+    return TryReadInteger(std::string_view(digits, count), value) ? value : 0;
 }
 
 // Bytes 8-13 of a GPS line read as an integer; false when they are not one.
 bool GpsTime(std::string_view line, std::int64_t& value) {
     if (line.size() <= 7) return false;
-    return ReadInteger(line.substr(7, 6), value);
+    long long time = 0;
+    if (!TryReadInteger(line.substr(7, 6), time)) return false;
+    value = time;
+    return true;
 }
 
 // The lines of a text one after the other, ended by CR LF, LF or CR and cut as SplitTextLines

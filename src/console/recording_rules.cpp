@@ -22,26 +22,6 @@ char At(std::string_view line, std::size_t position) {
     return position >= 1 && position <= line.size() ? line[position - 1] : '\0';
 }
 
-// A number as the text helpers read one: optional blanks, optional sign, digits, nothing else.
-bool ReadInteger(std::string_view text, int& value) {
-    std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ') ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    if (i == text.size()) return false;
-    long long result = 0;
-    for (; i < text.size(); ++i) {
-        if (!IsDigit(text[i])) return false;
-        result = result * 10 + (text[i] - '0');
-        if (result > 1'000'000'000) return false;
-    }
-    value = static_cast<int>(negative ? -result : result);
-    return true;
-}
-
 }  // namespace
 
 int RecordNumberOfName(std::string_view fileName, std::string_view extension) {
@@ -195,8 +175,8 @@ std::string SmsNumberText(std::string_view line) {
 }
 
 int SmsNumber(std::string_view line) {
-    int value = 0;
-    return ReadInteger(LinePositions(line, 7, 9), value) ? value : 999;
+    long long value = 0;
+    return TryReadInteger(LinePositions(line, 7, 9), value) ? static_cast<int>(value) : 999;
 }
 
 std::string ExtPayload(std::string_view line) {

@@ -1,32 +1,11 @@
 #include "workspace/text_helpers.h"
 
 #include <cstddef>
+#include <limits>
 
 namespace {
 
 constexpr char kBlank = ' ';
-
-// Reads a whole part as a decimal integer the way the duration reader expects: optional leading
-// blanks, an optional sign, one digit or more, nothing after. Returns false for anything else,
-// an empty part included.
-bool ReadInteger(const std::string& part, long long& value) {
-    std::size_t i = 0;
-    while (i < part.size() && part[i] == kBlank) ++i;
-    bool negative = false;
-    if (i < part.size() && (part[i] == '+' || part[i] == '-')) {
-        negative = part[i] == '-';
-        ++i;
-    }
-    if (i == part.size()) return false;
-    long long result = 0;
-    for (; i < part.size(); ++i) {
-        const char c = part[i];
-        if (c < '0' || c > '9') return false;
-        result = result * 10 + (c - '0');
-    }
-    value = negative ? -result : result;
-    return true;
-}
 
 // Characters first..first+count-1 (positions from 1) of text; shorter or empty when they lie
 // wholly or partly beyond its end.
@@ -117,19 +96,19 @@ long long ParseDuration(const std::string& text) {
     long long value = 0;
     long long total = 0;
 
-    if (ReadInteger(Part(text, 1, 2), value)) {
+    if (TryReadInteger(Part(text, 1, 2), value)) {
         total = value * 3600;
     } else {
         total = 0;
     }
 
-    if (ReadInteger(Part(text, 4, 2), value)) {
+    if (TryReadInteger(Part(text, 4, 2), value)) {
         total += value * 60;
     } else {
         total = 0;
     }
 
-    if (ReadInteger(Part(text, 7, 2), value)) {
+    if (TryReadInteger(Part(text, 7, 2), value)) {
         total += value;
     } else {
         total = 0;
@@ -164,4 +143,25 @@ std::string BytesToHex(const std::string& text) {
         result += kDigits[byte & 0x0F];
     }
     return result;
+}
+
+bool TryReadInteger(std::string_view text, long long& value) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == kBlank) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    if (i == text.size()) return false;
+    long long result = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9') return false;
+        // Too long to be a number of ours: refused rather than wrapped round.
+        if (result > (std::numeric_limits<long long>::max() - 9) / 10) return false;
+        result = result * 10 + (c - '0');
+    }
+    value = negative ? -result : result;
+    return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // Small text and time helpers used by every window. They work on bytes: a character is one
 // byte, positions count from 1, and a blank is the space character only. None of them fails.
@@ -33,3 +34,7 @@ long long ParseDuration(const std::string& text);
 std::string GetField(const std::string& text, int n, char delimiter);
 // Each byte as two upper-case hex digits, pairs joined by one blank.
 std::string BytesToHex(const std::string& text);
+
+// Reads a whole text as a decimal integer: optional leading blanks, an optional sign, one digit
+// or more and nothing after. False for anything else, an empty text included.
+bool TryReadInteger(std::string_view text, long long& value);

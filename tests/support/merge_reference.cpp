@@ -13,25 +13,6 @@ namespace {
 
 constexpr std::size_t kLineWidth = 60;
 
-// The integer reading of the text helpers: optional leading blanks, an optional sign, digits.
-bool ReadInteger(const std::string& text, long long& value) {
-    std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ') ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    if (i == text.size()) return false;
-    long long result = 0;
-    for (; i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9') return false;
-        result = result * 10 + (text[i] - '0');
-    }
-    value = negative ? -result : result;
-    return true;
-}
-
 // Characters first..first+count-1 (from 1), fewer or none past the end.
 std::string Copy(const std::string& text, std::size_t first, std::size_t count) {
     if (first - 1 >= text.size()) return {};
@@ -64,13 +45,13 @@ std::string ReferenceMergedJournal(const std::string& dataJournal, const std::st
     std::size_t l = 1;
     for (std::size_t g = 1; g <= nG; ++g) {
         long long tg = 0;
-        if (!ReadInteger(Copy(gpsTable[g], 8, 6), tg)) continue;
+        if (!TryReadInteger(Copy(gpsTable[g], 8, 6), tg)) continue;
         bool found = false;
         while (l <= nD && !found) {
             const std::string& d = dataTable[l];
             ++l;
             long long td = 0;
-            if (!ReadInteger(RemoveChar(Copy(d, 1, 8), ':'), td)) td = 0;
+            if (!TryReadInteger(RemoveChar(Copy(d, 1, 8), ':'), td)) td = 0;
             if (tg - td == 1) {
                 merged += d + ";" + gpsTable[g] + "\r\n";
                 found = true;

@@ -396,3 +396,23 @@ TEST(TextHelpers, BytesToHexWritesUpperCasePairsJoinedByOneBlank) {
 }
 
 }  // namespace
+
+TEST(TryReadInteger, ReadsAWholeDecimalIntegerOnly) {
+    struct Case {
+        const char* text;
+        bool read;
+        long long value;
+    };
+    const Case cases[] = {
+        {"088", true, 88},   {"  7", true, 7},     {"+5", true, 5},      {"-12", true, -12},
+        {"", false, 0},      {" ", false, 0},      {"-", false, 0},      {"5 ", false, 0},
+        {"- 5", false, 0},   {"\t5", false, 0},    {"1a", false, 0},     {"$1F", false, 0},
+        {"99999999999999999999", false, 0},  // too long: refused, not wrapped round
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        long long value = -999;
+        EXPECT_EQ(TryReadInteger(c.text, value), c.read);
+        if (c.read) EXPECT_EQ(value, c.value);
+    }
+}
