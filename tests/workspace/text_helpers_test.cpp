@@ -413,6 +413,8 @@ TEST(TryReadInteger, ReadsAWholeDecimalIntegerOnly) {
         SCOPED_TRACE(c.text);
         long long value = -999;
         EXPECT_EQ(TryReadInteger(c.text, value), c.read);
-        if (c.read) EXPECT_EQ(value, c.value);
+        if (c.read) {
+            EXPECT_EQ(value, c.value);
+        }
     }
 }
