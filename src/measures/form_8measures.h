@@ -16,6 +16,8 @@ public:
     explicit TForm_8Measures(QWidget* parent = nullptr);
 
     // Loading operations; each traces its call so the loading order can be checked.
+    // One column per measure channel of Form_protocole's table, rebuilt at each protocol load.
+    void BuildChannelControls();
     void ResetGraphs();
     void BuildGraphs();
     void SetMissionLayout();

@@ -13,6 +13,8 @@ public:
     explicit TForm_Measures_n(QWidget* parent = nullptr);
 
     // Loading operations; each traces its call so the loading order can be checked.
+    // One column per measure channel of Form_protocole's table, rebuilt at each protocol load.
+    void BuildChannelControls();
     void BuildCharts();
     void SetMissionLayout();
     void SetPreparationLayout();
