@@ -172,6 +172,7 @@ private:
     // The test track ends as "Stop test" ends it, without starting a map: a recording starting
     // starts its own.
     void EndTestTrack();
+    void LoadPageInBrowser();
 
     QDateTimeAxis* FTimeAxis = nullptr;
     QValueAxis* FAltitudeAxis = nullptr;

@@ -4,6 +4,7 @@
 #include <QPalette>
 #include <QRadioButton>
 #include <QUrl>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include "app/call_trace.h"
@@ -89,16 +90,23 @@ void TForm_localisation::WriteMapPage() {
         // The browser starts with the window: a page asked for while the window is hidden is
         // loaded when it shows.
         if (isVisible())
-            Chromium->load(QUrl::fromLocalFile(FLoadedPage));
+            LoadPageInBrowser();
         else
             FPendingLoad = true;
     }
+}
+
+void TForm_localisation::LoadPageInBrowser() {
+    // The page is a local file that takes its library and its tiles from the network, which
+    // the browser refuses to local files unless told otherwise.
+    Chromium->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    Chromium->load(QUrl::fromLocalFile(FLoadedPage));
 }
 
 void TForm_localisation::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (FPendingLoad) {
         FPendingLoad = false;
-        Chromium->load(QUrl::fromLocalFile(FLoadedPage));
+        LoadPageInBrowser();
     }
 }
