@@ -1,4 +1,5 @@
 // Localisation window: the map page, a new map and the refresh rule of the browser.
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineSeries>
 #include <QPalette>
@@ -84,6 +85,7 @@ void TForm_localisation::WriteMapPage() {
     look.TrackColour = FTrackColor;
     const int first = FirstDrawnIndex(FPointCount, FWholeTrack, FTrackLength);
     WriteMapPageFile(FMapFile, MapPage(FTrack, first, FPointCount, look));
+    GroupBox_Map->setTitle(QStringLiteral("Map"));
     if (CountPageWrite(FRefreshCount, FRefreshTicks)) {
         FLoadedPage = QString::fromStdString(FMapFile);
         ++FPageLoads;

@@ -3,12 +3,14 @@
 #include <QChartView>
 #include <QDateTime>
 #include <QDateTimeAxis>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineSeries>
 #include <QLocale>
 
 #include "app/call_trace.h"
 #include "map/form_localisation.h"
+#include "workspace/text_file.h"
 
 namespace {
 
@@ -71,7 +73,16 @@ void TForm_localisation::AddGPSPoint(const std::string& Frame, int Index) {
     // Only a point with a position can be the marker and the centre of the map.
     if (fix.Satellites > 3 && FTracking && fix.PositionOk() && Index >= 1) {
         FPointCount = Index;
-        WriteMapPage();
+        // The recording goes on whatever happens to the page: a page that cannot be written
+        // (full disk, maps folder gone) must not cost the flight its GPS line, which the
+        // caller writes to the track file next. The map's title tells it until a page is
+        // written again.
+        try {
+            WriteMapPage();
+        } catch (const EInOutError& error) {
+            GroupBox_Map->setTitle(QStringLiteral("Map - page non mise à jour : ") +
+                                   QString::fromUtf8(error.what()));
+        }
     }
 }
 

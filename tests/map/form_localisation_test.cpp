@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineSeries>
 #include <QRadioButton>
@@ -229,15 +230,26 @@ TEST_F(MapTrack, TheStreetTilesUseTheTokenOfTheSettingsFile) {
     }
 }
 
-TEST_F(MapTrack, APageThatCannotBeWrittenFailsWithoutCountingAWriteOrLoading) {
+TEST_F(MapTrack, APageThatCannotBeWrittenLeavesThePointStoredAndSaysSoInTheMapTitle) {
     Map()->StartNewMap();
     QDir(QString::fromStdString(MapsFolder())).removeRecursively();
     const int count = Map()->RefreshCount();
-    EXPECT_THROW(Map()->AddGPSPoint(kFirst, 1), EInOutError);
+
+    Map()->AddGPSPoint(kFirst, 1);  // the recording's caller goes on to its track file
+
+    EXPECT_EQ(Map()->Track().Lat(1), "42.901283");
+    EXPECT_EQ(Map()->PointCount(), 1);
     EXPECT_EQ(Map()->RefreshCount(), count);
     EXPECT_EQ(Map()->PageLoads(), 0);
-    // The point itself is kept.
-    EXPECT_EQ(Map()->Track().Lat(1), "42.901283");
+    EXPECT_TRUE(Map()->GroupBox_Map->title().startsWith(
+        QString::fromUtf8("Map - page non mise à jour : Impossible d'écrire le fichier ")));
+    // A user's action gets the error itself.
+    EXPECT_THROW(Map()->TrackBar_ZoomMouseUp(), EInOutError);
+
+    QDir().mkpath(QString::fromStdString(MapsFolder()));
+    Map()->AddGPSPoint(kSecond, 2);
+    EXPECT_EQ(Map()->GroupBox_Map->title(), "Map");
+    EXPECT_EQ(PointLines(Page()).size(), 2u);
 }
 
 TEST_F(MapTrack, AFlightPastTheStoreDrawsItsNewestPointsInFlightOrder) {
