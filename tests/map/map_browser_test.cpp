@@ -25,6 +25,20 @@
 #include "map/map_window.h"
 #include "support/wait_until.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZOBALU_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(ZOBALU_ADDRESS_SANITIZER)
+// Chromium inside Qt WebEngine frees some of its objects with a size other than the one they
+// were made with (its own allocator conventions, not our code); under AddressSanitizer that
+// check is off for this test binary only, every other check stays.
+extern "C" const char* __asan_default_options() {
+    return "new_delete_type_mismatch=0";
+}
+#endif
+
 namespace {
 
 QString LeafletDist() {
