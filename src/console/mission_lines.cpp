@@ -108,7 +108,9 @@ void HandleSmsLine(const std::string& line) {
     base->Label_NextSMSChrono->setText(QStringLiteral("En cours"));
     base->FGoodFrame = true;
     base->FSmsInProgress = true;
-    if (base->Timer_NodalSMS) base->Timer_NodalSMS->start();
+    // Started once and left running: restarting it at every line would hold its tick off for
+    // as long as messages come closer than its interval, and their windows would pile up.
+    if (base->Timer_NodalSMS && !base->Timer_NodalSMS->isActive()) base->Timer_NodalSMS->start();
 
     // Not modal: the mission goes on behind it, and Timer_NodalSMS closes the last one.
     auto* box = new QMessageBox(

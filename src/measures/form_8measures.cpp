@@ -30,6 +30,10 @@ TForm_8Measures::TForm_8Measures(QWidget* parent) : QWidget(parent) {
     Memo_ExternSerialData->setReadOnly(true);
 }
 
+void TForm_8Measures::ProgramBoardMeasures() {
+    TraceCall("Form_8Measures.ProgramBoardMeasures");
+}
+
 void TForm_8Measures::BuildChannelControls() {
     TraceCall("Form_8Measures.BuildChannelControls");
 }

@@ -13,6 +13,10 @@ TForm_Measures_n::TForm_Measures_n(QWidget* parent) : QWidget(parent) {
     Button_Mesure->setEnabled(false);
 }
 
+void TForm_Measures_n::ProgramBoardMeasures() {
+    TraceCall("Form_Measures_n.ProgramBoardMeasures");
+}
+
 void TForm_Measures_n::BuildChannelControls() {
     TraceCall("Form_Measures_n.BuildChannelControls");
 }

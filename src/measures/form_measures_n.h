@@ -15,6 +15,8 @@ public:
     // Loading operations; each traces its call so the loading order can be checked.
     // One column per measure channel of Form_protocole's table, rebuilt at each protocol load.
     void BuildChannelControls();
+    // Sends the measure settings to the connected board (board update, save).
+    void ProgramBoardMeasures();
     void BuildCharts();
     void SetMissionLayout();
     void SetPreparationLayout();

@@ -375,14 +375,21 @@ void TForm_Projet::Confirm() {
     }
     Form_Base->show();
     TForm_Start& start = *Form_Start;
+    // The folder whose description the dialog was filled from (an opened project).
+    const std::string openedDir = start.FProjectDir;
     start.FProjectName = name;
     start.FProjectDir = start.FProjectsDir + start.FProjectType + "/" + start.FProjectName + "/";
     const std::string& type = start.FProjectType;
+    // The description is written only into the folder of the project being edited or into the
+    // one this confirmation has just created: a name typed to match another existing project
+    // must never replace that project's description.
+    bool ownFolder = Form_Base->FProjectDialogMode == pdmOpen && start.FProjectDir == openedDir;
 
     switch (Form_Base->FProjectDialogMode) {
         case pdmNewProject:
             if (std::error_code error; !std::filesystem::exists(start.FProjectDir, error)) {
                 CreateProjectFromTemplates(start.FProjectDir, start.FTypeTemplateDir, type, name);
+                ownFolder = true;
                 FModified = true;
             } else {
                 // The existing project is loaded as it stands: its description is neither
@@ -408,7 +415,8 @@ void TForm_Projet::Confirm() {
     }
     // A name edited before opening points at a folder that does not exist: there is nothing
     // to save the description into, and the project is loaded from that folder as it is.
-    if (std::error_code error; FModified && std::filesystem::is_directory(start.FProjectDir, error))
+    if (std::error_code error;
+        FModified && ownFolder && std::filesystem::is_directory(start.FProjectDir, error))
         WriteProjectFile(ProjectFilePath(), true);
     if (start.FReloadProject) {
         start.FReloadProject = false;

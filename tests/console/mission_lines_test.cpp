@@ -14,6 +14,8 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -813,3 +815,24 @@ TEST_F(MissionLines, StreamedMissionReachesTheRecordingFilesWhole) {
 }
 
 }  // namespace
+
+// Messages 10 s apart against the 30 s timer, on a clock shortened a hundred times: the timer
+// keeps its own rhythm and closes the newest window at each tick.
+TEST_F(MissionLines, TextMessagesCloserThanTheTimerStillHaveTheirWindowsClosedOnItsTicks) {
+    Form_Base->Timer_NodalSMS->setInterval(300);
+    QSignalSpy ticks(Form_Base->Timer_NodalSMS, &QTimer::timeout);
+    std::vector<QPointer<QWidget>> windows;
+    for (int i = 1; i <= 10; ++i) {
+        HandleFrameLine("#SSMS:" + std::to_string(100 + i));
+        windows.push_back(Form_Base->FSmsDialog);
+        QTest::qWait(100);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_GE(ticks.count(), 2);
+    EXPECT_TRUE(Form_Base->Timer_NodalSMS->isActive());
+    const auto closed = std::count_if(windows.begin(), windows.end(),
+                                      [](const QPointer<QWidget>& w) { return w.isNull(); });
+    EXPECT_GE(closed, 2);
+}
+

@@ -412,6 +412,37 @@ TEST_F(ProjectDialog, ChangingTheNameBeforeOpeningChangesTheProjectUsedButNoFold
     EXPECT_EQ(after, expected);
 }
 
+// A name typed to match another existing project loads that project but never replaces its
+// description, whatever the dialog's mode and however it was edited.
+TEST_F(ProjectDialog, NameOfAnotherExistingProjectNeverReplacesItsDescription) {
+    const std::string otherProj = ProjText("9999-9999", "8888-8888", "B", "Autre club", "notes B");
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"open A, rename to B",
+         [&] {
+             MakeProject("Ballon", "A", ProjText("1111-1111", "2222-2222", "A", "Club A", "nA"));
+             OpenAsStartWindowDoes("Ballon", "A");
+             TypeInto(Form_Projet->LabeledEdit_Team, "Club A modifie");
+         }},
+        {"new type, name of B", [&] { NewTypeAsStartWindowDoes("Ballon"); }},
+    };
+    for (const auto& [label, begin] : ways) {
+        SCOPED_TRACE(label);
+        FWindows.reset();
+        fs::remove_all(FHome.ProjectsDir() + "Ballon");
+        fs::create_directories(FHome.ProjectsDir() + "Ballon");
+        FWindows = std::make_unique<AppWindows>();
+        MakeProject("Ballon", "B", otherProj);
+
+        begin();
+        TypeInto(Form_Projet->LabeledEdit_Name, "B");
+        EXPECT_TRUE(Form_Projet->Modified());
+        ClickOK();
+
+        EXPECT_EQ(Form_Start->FProjectDir, ProjectDir("Ballon", "B"));
+        EXPECT_EQ(ReadBytes(ProjectDir("Ballon", "B") + "B.proj"), otherProj);
+    }
+}
+
 TEST_F(ProjectDialog, RenamingToAProjectThatDoesNotExistLoadsFromThatNameAndWritesNothing) {
     MakeProject("Ballon", "Vol", ProjText("b", "s", "Vol", "t", "n"));
     OpenAsStartWindowDoes("Ballon", "Vol");
