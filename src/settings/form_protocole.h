@@ -49,8 +49,8 @@ public:
     TByteMap FByteMap{};
     int FSelectedFormat = cfInteger;
 
-    // Editor state. Slots FChannelCounter counts the channels plus a new one not yet validated
-    // (FCountPending); that new one is always the last slot.
+    // Editor state. FChannelCounter counts the channel slots: the counted channels plus, while
+    // FCountPending is set, one started and not yet validated, which is always the last slot.
     int FTextNature = 1;
     int FDisplayedBytes = 0;
     int FChannelCounter = 0;
