@@ -499,7 +499,7 @@ void TForm_8Measures::Edit_ChannelNameKeyPress(char key) {
 }
 
 void TForm_8Measures::Panel_ChannelsClick() {
-    if (Edit_ChannelName->isVisible()) Edit_ChannelNameKeyPress('\r');
+    if (!Edit_ChannelName->isHidden()) Edit_ChannelNameKeyPress('\r');
 }
 
 void TForm_8Measures::FormHide() {
