@@ -355,8 +355,10 @@ void TForm_8Measures::hideEvent(QHideEvent* event) {
 bool TForm_8Measures::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        // A click on a column's control reaches the panel too, when that control leaves it.
+        const auto* mouse = static_cast<QMouseEvent*>(event);
         if (watched == Panel_Channels) {
-            Panel_ChannelsClick();
+            if (!Panel_Channels->childAt(mouse->position().toPoint())) Panel_ChannelsClick();
             return true;
         }
         for (int k = 1; k <= kMaxColumns; ++k) {
