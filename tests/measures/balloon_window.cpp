@@ -76,6 +76,6 @@ unsigned PanelColour(const QWidget* panel) {
     return ToolkitValue(panel->palette().color(QPalette::Window));
 }
 
-unsigned FontColour(const QWidget* label) {
+unsigned TextColour(const QWidget* label) {
     return ToolkitValue(label->palette().color(QPalette::WindowText));
 }

@@ -58,7 +58,7 @@ T* Control(const char* name);
 
 // The colour of a panel ($00BBGGRR) and the text colour of a label.
 unsigned PanelColour(const QWidget* panel);
-unsigned FontColour(const QWidget* label);
+unsigned TextColour(const QWidget* label);
 
 #include "measures/form_8measures.h"
 #include "app/forms.h"

@@ -260,14 +260,14 @@ TEST(BalloonWindowLayouts, TheMissionLayoutHighlightsTheChannelsOfTheGraphShown)
     for (int k = 1; k <= 4; ++k) {
         SCOPED_TRACE(k);
         const bool inGraph = k == 2 || k == 4;
-        EXPECT_EQ(FontColour(Form_8Measures->FTagLabels[k]), inGraph ? kNavy : 0xD2A7A6);
-        EXPECT_EQ(FontColour(NameLabel(k)), inGraph ? 0u : kSilver);
+        EXPECT_EQ(TextColour(Form_8Measures->FTagLabels[k]), inGraph ? kNavy : 0xD2A7A6);
+        EXPECT_EQ(TextColour(NameLabel(k)), inGraph ? 0u : kSilver);
         EXPECT_EQ(Swatch(k)->isHidden(), !inGraph);
         EXPECT_TRUE(GraphCheck(k)->isHidden());
     }
 
     tabs->setCurrentIndex(0);
-    for (int k = 1; k <= 4; ++k) EXPECT_EQ(FontColour(NameLabel(k)), 0u);
+    for (int k = 1; k <= 4; ++k) EXPECT_EQ(TextColour(NameLabel(k)), 0u);
 
     Form_Base->FPhase = mpPreparation;
     Form_8Measures->SetPreparationLayout();
