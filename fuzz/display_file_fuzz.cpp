@@ -35,11 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     content.Colours.assign(10, 0);
     for (const auto& [k, name] : read.Names)
         if (k <= 10) content.Names[static_cast<std::size_t>(k - 1)] = name;
-    for (const auto& [k, colour] : read.Colours) content.Colours[static_cast<std::size_t>(k - 1)] = colour;
+    for (const auto& [k, colour] : read.Colours)
+        content.Colours[static_cast<std::size_t>(k - 1)] = colour;
     for (const auto& curve : read.Curves) {
         if (curve.Graph > 10) continue;
-        content.Graphs.resize(std::max<std::size_t>(content.Graphs.size(),
-                                                    static_cast<std::size_t>(curve.Graph)));
+        content.Graphs.resize(
+            std::max<std::size_t>(content.Graphs.size(), static_cast<std::size_t>(curve.Graph)));
         content.Graphs[static_cast<std::size_t>(curve.Graph - 1)][curve.Curve - 1] =
             std::max(curve.Channel, 0);
     }

@@ -14,7 +14,7 @@ class QLineSeries;
 // no more than drawing a short one.
 class TLineSeries {
 public:
-    static constexpr std::size_t kMaxChunks = 1024;
+    static constexpr std::size_t kMaxChunks = 512;
 
     // The drawn series is created, owned by the chart and added to it.
     explicit TLineSeries(QChart* chart);

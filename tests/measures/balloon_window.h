@@ -60,8 +60,8 @@ T* Control(const char* name);
 unsigned PanelColour(const QWidget* panel);
 unsigned TextColour(const QWidget* label);
 
-#include "measures/form_8measures.h"
 #include "app/forms.h"
+#include "measures/form_8measures.h"
 
 template <typename T>
 T* Control(const char* name) {

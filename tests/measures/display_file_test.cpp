@@ -55,9 +55,15 @@ std::string File(const std::vector<std::string>& lines) {
 
 // The header lines of a complete file up to "[CHANNELS]".
 std::vector<std::string> Head(const std::string& period = "00060") {
-    return {"[RECURRENCE]",  period,         "[DATA STORAGE]", "SDCard=TRUE",
-            "[EXTERN DATA]", "Serial=FALSE", "SerialPortRedirection=COM---",
-            "[DISPLAY]",     "[CHANNELS]"};
+    return {"[RECURRENCE]",
+            period,
+            "[DATA STORAGE]",
+            "SDCard=TRUE",
+            "[EXTERN DATA]",
+            "Serial=FALSE",
+            "SerialPortRedirection=COM---",
+            "[DISPLAY]",
+            "[CHANNELS]"};
 }
 
 std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
@@ -86,10 +92,10 @@ TEST(DisplayFile, TheExampleIsWrittenByteForByteAndReadBack) {
     EXPECT_EQ(read.UseSD, false);
     EXPECT_EQ(read.UseExternSerial, false);
     EXPECT_EQ(read.ExternPortName, "COM---");
-    EXPECT_EQ(read.Names, (std::vector<std::pair<int, std::string>>{
-                              {1, "Temp"}, {2, "Pression"}, {3, "Lum"}}));
-    EXPECT_EQ(read.Colours, (std::vector<std::pair<int, unsigned>>{
-                                {1, 0x0000FF}, {2, 0x00FF00}, {3, 0xFFFF00}}));
+    EXPECT_EQ(read.Names,
+              (std::vector<std::pair<int, std::string>>{{1, "Temp"}, {2, "Pression"}, {3, "Lum"}}));
+    EXPECT_EQ(read.Colours,
+              (std::vector<std::pair<int, unsigned>>{{1, 0x0000FF}, {2, 0x00FF00}, {3, 0xFFFF00}}));
     EXPECT_EQ(read.GraphCount, 1);
     EXPECT_EQ(CurvesOf(read), (Curves{{1, 1, 1}, {1, 2, 3}, {1, 3, 0}, {1, 4, 0}}));
     EXPECT_EQ(read.Error, "");
@@ -104,8 +110,8 @@ TEST(DisplayFile, WithoutChannelsTheChannelsHeaderIsFollowedByOneEmptyLine) {
     content.Colours = {0x65AEF6};  // no name: written only with its channel
     EXPECT_EQ(DisplayFileText(content),
               File({"[RECURRENCE]", "00002", "[DATA STORAGE]", "SDCard=TRUE", "[EXTERN DATA]",
-                    "Serial=TRUE", "SerialPortRedirection=/dev/ttyUSB1", "[DISPLAY]",
-                    "[CHANNELS]", "", "[GRAPHS]", "NUMBER = 0"}));
+                    "Serial=TRUE", "SerialPortRedirection=/dev/ttyUSB1", "[DISPLAY]", "[CHANNELS]",
+                    "", "[GRAPHS]", "NUMBER = 0"}));
 }
 
 TEST(DisplayFile, ColoursWithoutANameAreWrittenInHexadecimalAndReadBack) {
@@ -121,10 +127,17 @@ TEST(DisplayFile, APeriodSelectsTheItemOfItsRange) {
         const char* Text;
         int Item;
     } cases[] = {
-        {"00000", 0}, {"00002", 0}, {"00003", 1}, {"00004", 2},  {"00045", 2},  {"00299", 2},
-        {"00300", 3}, {"01099", 3}, {"01100", 4}, {"02400", 5},  {"05000", 6},  {"14999", 6},
-        {"15000", 7}, {"49999", 7}, {"50000", 8}, {"86400", 8},  {"-5", 0},     {"abc", 2},
-        {"", 2},      {"60 ", 2},   {" 600", 3},  {"99999999999999999999", 2},
+        {"00000", 0}, {"00002", 0},
+        {"00003", 1}, {"00004", 2},
+        {"00045", 2}, {"00299", 2},
+        {"00300", 3}, {"01099", 3},
+        {"01100", 4}, {"02400", 5},
+        {"05000", 6}, {"14999", 6},
+        {"15000", 7}, {"49999", 7},
+        {"50000", 8}, {"86400", 8},
+        {"-5", 0},    {"abc", 2},
+        {"", 2},      {"60 ", 2},
+        {" 600", 3},  {"99999999999999999999", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Text);
@@ -142,9 +155,11 @@ TEST(DisplayFile, SwitchesReadTheEighthCharacter) {
                  {"SDCard=", false},    {"XXXXXXXT", true}, {"", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Line);
-        const TDisplayFileRead read = ReadDisplayFileText(
-            File({"[DATA STORAGE]", c.Line, "[EXTERN DATA]", "Serial=" + std::string(c.Line).substr(std::min<std::size_t>(7, std::string(c.Line).size())),
-                  "x"}));
+        const TDisplayFileRead read =
+            ReadDisplayFileText(File({"[DATA STORAGE]", c.Line, "[EXTERN DATA]",
+                                      "Serial=" + std::string(c.Line).substr(std::min<std::size_t>(
+                                                      7, std::string(c.Line).size())),
+                                      "x"}));
         EXPECT_EQ(read.UseSD, c.On);
         EXPECT_EQ(read.UseExternSerial, c.On);
     }
@@ -167,16 +182,15 @@ TEST(DisplayFile, TheRedirectionPortLosesItsBlanksAndDefaultsToNone) {
 }
 
 TEST(DisplayFile, ChannelAndColourLinesNeedTheirNumberAtFixedPlaces) {
-    const TDisplayFileRead read = ReadDisplayFileText(File(
-        Head() + std::vector<std::string>{"CHANNEL_1=Temp", "CHANNEL_2 =   Pres sion  ",
-                                          "CHANNEL_10 = X", "CHANNEL_3 = a=b", "CHANNEL_0 = Zero",
-                                          "", "COLOR_1=clRed", "COLOR_2 = $0000FF00",
-                                          "COLOR_11 = clRed", "COLOR_10 = 255", "", "[GRAPHS]",
-                                          "NUMBER = 0"}));
-    EXPECT_EQ(read.Names, (std::vector<std::pair<int, std::string>>{
-                              {2, "Pres sion  "}, {10, "X"}, {3, "a"}}));
-    EXPECT_EQ(read.Colours,
-              (std::vector<std::pair<int, unsigned>>{{2, 0x0000FF00}, {10, 255}}));
+    const TDisplayFileRead read = ReadDisplayFileText(
+        File(Head() + std::vector<std::string>{"CHANNEL_1=Temp", "CHANNEL_2 =   Pres sion  ",
+                                               "CHANNEL_10 = X", "CHANNEL_3 = a=b",
+                                               "CHANNEL_0 = Zero", "", "COLOR_1=clRed",
+                                               "COLOR_2 = $0000FF00", "COLOR_11 = clRed",
+                                               "COLOR_10 = 255", "", "[GRAPHS]", "NUMBER = 0"}));
+    EXPECT_EQ(read.Names,
+              (std::vector<std::pair<int, std::string>>{{2, "Pres sion  "}, {10, "X"}, {3, "a"}}));
+    EXPECT_EQ(read.Colours, (std::vector<std::pair<int, unsigned>>{{2, 0x0000FF00}, {10, 255}}));
     EXPECT_EQ(read.GraphCount, 0);
     EXPECT_EQ(read.Error, "");
 }
@@ -200,19 +214,18 @@ TEST(DisplayFile, AMisplacedHeaderStopsTheReadingAndKeepsWhatCameBefore) {
     EXPECT_FALSE(read.UseExternSerial.has_value());
     EXPECT_FALSE(read.ExternPortName.has_value());
 
-    const auto noDisplay = ReadDisplayFileText(
-        File({"[DATA STORAGE]", "SDCard=TRUE", "[EXTERN DATA]", "Serial=TRUE",
-              "SerialPortRedirection=COM---", "[CHANNELS]", "CHANNEL_1 = A"}));
+    const auto noDisplay =
+        ReadDisplayFileText(File({"[DATA STORAGE]", "SDCard=TRUE", "[EXTERN DATA]", "Serial=TRUE",
+                                  "SerialPortRedirection=COM---", "[CHANNELS]", "CHANNEL_1 = A"}));
     EXPECT_FALSE(noDisplay.PeriodItem.has_value());
     EXPECT_EQ(noDisplay.UseExternSerial, true);
     EXPECT_TRUE(noDisplay.Names.empty());
 }
 
 TEST(DisplayFile, TheRocketLayoutSetsTheSwitchesAndTakesItsChannelsLineForAPort) {
-    const std::string rocket =
-        File({"[DATA STORAGE]", "SDCard=TRUE", "[EXTERN DATA]", "Serial=TRUE", "[CHANNELS]",
-              "NUMBER = 3", "CHANNEL_1 = Acc", "CHANNEL_2 = Gyr", "COLOR_1 = clRed",
-              "COLOR_2 = clLime"});
+    const std::string rocket = File({"[DATA STORAGE]", "SDCard=TRUE", "[EXTERN DATA]",
+                                     "Serial=TRUE", "[CHANNELS]", "NUMBER = 3", "CHANNEL_1 = Acc",
+                                     "CHANNEL_2 = Gyr", "COLOR_1 = clRed", "COLOR_2 = clLime"});
     const TDisplayFileRead read = ReadDisplayFileText(rocket);
     EXPECT_FALSE(read.PeriodItem.has_value());
     EXPECT_EQ(read.UseSD, true);
@@ -244,9 +257,9 @@ TEST(DisplayFile, GraphsAreReadByTheirHeadersAndCurveLines) {
     EXPECT_EQ(CurvesOf(graphsOf({"NUMBER = 2", "[GRAPH_2]", "CURVE_1 = 1", "CURVE_2 = 2"})),
               Curves{});
     // A short graph: the next header ends it and is consumed, so the next graph is skipped.
-    EXPECT_EQ(CurvesOf(graphsOf({"NUMBER = 2", "[GRAPH_1]", "CURVE_1 = 1", "[GRAPH_2]",
-                                 "CURVE_1 = 2"})),
-              (Curves{{1, 1, 1}}));
+    EXPECT_EQ(
+        CurvesOf(graphsOf({"NUMBER = 2", "[GRAPH_1]", "CURVE_1 = 1", "[GRAPH_2]", "CURVE_1 = 2"})),
+        (Curves{{1, 1, 1}}));
     // No blank before the number: the curve line is taken without its channel.
     EXPECT_EQ(CurvesOf(graphsOf({"NUMBER = 1", "[GRAPH_1]", "CURVE_1=2", "CURVE_2 = 3"})),
               (Curves{{1, 2, 3}}));
@@ -257,9 +270,9 @@ TEST(DisplayFile, GraphsAreReadByTheirHeadersAndCurveLines) {
 }
 
 TEST(DisplayFile, AHugeGraphCountEndsWithTheFile) {
-    const TDisplayFileRead read = ReadDisplayFileText(
-        File(Head() + kOneChannel + std::vector<std::string>{"[GRAPHS]", "NUMBER = 2147483647",
-                                               "[GRAPH_1]", "CURVE_1 = 1"}));
+    const TDisplayFileRead read = ReadDisplayFileText(File(
+        Head() + kOneChannel +
+        std::vector<std::string>{"[GRAPHS]", "NUMBER = 2147483647", "[GRAPH_1]", "CURVE_1 = 1"}));
     EXPECT_EQ(read.GraphCount, 2147483647);
     EXPECT_EQ(CurvesOf(read), (Curves{{1, 1, 1}}));
 }

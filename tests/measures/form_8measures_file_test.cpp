@@ -12,10 +12,10 @@
 #include "app/forms.h"
 #include "balloon_window.h"
 #include "console/form_base.h"
-#include "workspace/form_start.h"
 #include "measures/form_8measures.h"
 #include "serial/serial_port_list.h"
 #include "settings/protocol_model.h"
+#include "workspace/form_start.h"
 
 namespace {
 
@@ -97,7 +97,8 @@ TEST(BalloonDisplayFile, AColourThatIsNoColourIsReportedAndEndsTheReading) {
     EXPECT_EQ(PanelColour(Swatch(2)), 0x00FF00u);  // the default stays
     EXPECT_EQ(Form_8Measures->FFileGraphCount, 0);
     ASSERT_EQ(window.Dialogs().size(), 1u);
-    EXPECT_TRUE(window.Dialogs()[0].text.contains("vert")) << window.Dialogs()[0].text.toStdString();
+    EXPECT_TRUE(window.Dialogs()[0].text.contains("vert"))
+        << window.Dialogs()[0].text.toStdString();
 }
 
 TEST(BalloonDisplayFile, ASaveThatCannotWriteSendsNothingAndStaysModified) {

@@ -47,8 +47,7 @@ QStringList TabCaptions() {
 }
 
 void Plot(const char* time, const std::string& values) {
-    Form_Base->FLastFrameTime =
-        QDateTime(QDate(2025, 6, 12), QTime::fromString(time, "hh:mm:ss"));
+    Form_Base->FLastFrameTime = QDateTime(QDate(2025, 6, 12), QTime::fromString(time, "hh:mm:ss"));
     Form_8Measures->AddMeasureFrame(std::string(time).erase(2, 1).erase(4, 1) + values);
 }
 
@@ -68,9 +67,9 @@ protected:
 
 TEST_F(BalloonGraphs, AFileWithTwoGraphsBuildsTheirTabsAndEightNumberedSeries) {
     LoadWith(TwoGraphs());
-    EXPECT_EQ(TabCaptions(), (QStringList{"Trames brutes", QString::fromUtf8("Graphe n°1"),
-                                          QString::fromUtf8("Graphe n°2"),
-                                          QString::fromUtf8("Créer graphe")}));
+    EXPECT_EQ(TabCaptions(),
+              (QStringList{"Trames brutes", QString::fromUtf8("Graphe n°1"),
+                           QString::fromUtf8("Graphe n°2"), QString::fromUtf8("Créer graphe")}));
     EXPECT_EQ(Form_8Measures->FSeriesCount, 8);
     EXPECT_EQ(Form_8Measures->FCreatePageIndex, 3);
     EXPECT_EQ(Form_8Measures->FChannelSeries[4], std::vector<int>{6});  // curve 2 of graph 2
@@ -113,7 +112,8 @@ TEST_F(BalloonGraphs, EachFrameAddsAPointToEveryCurveOfItsChannelsAndShowsTheTex
 
 TEST_F(BalloonGraphs, ALongFlightKeepsEveryPointAndDrawsAFewThousand) {
     LoadWith(TwoGraphs());
-    for (int i = 0; i < 50000; ++i) Form_8Measures->FSeries[1]->AddXY(i / 86400.0, (i % 3000) / 1000.0);
+    for (int i = 0; i < 50000; ++i)
+        Form_8Measures->FSeries[1]->AddXY(i / 86400.0, (i % 3000) / 1000.0);
     Form_8Measures->FSeries[1]->AddXY(50000 / 86400.0, 2.9995);
     Form_8Measures->RefreshCurves();
     const TLineSeries* curve = Form_8Measures->FSeries[1];
@@ -150,8 +150,8 @@ TEST_F(BalloonGraphs, TheCheckBoxesChooseUpToFourChannelsOfTheGraphShown) {
 TEST_F(BalloonGraphs, TheTrailingTabCreatesAnEmptyGraphAndAnEleventhIsRefused) {
     LoadWith(TwoGraphs());
     Tabs()->setCurrentIndex(3);
-    EXPECT_EQ(TabCaptions().mid(3), (QStringList{QString::fromUtf8("Graphe n°3"),
-                                                 QStringLiteral("Nouveau graphe")}));
+    EXPECT_EQ(TabCaptions().mid(3),
+              (QStringList{QString::fromUtf8("Graphe n°3"), QStringLiteral("Nouveau graphe")}));
     EXPECT_EQ(Tabs()->currentIndex(), 3);
     EXPECT_EQ(Form_8Measures->FCurrentPage, 3);
     EXPECT_EQ(Form_8Measures->FCreatePageIndex, 4);
@@ -178,9 +178,9 @@ TEST_F(BalloonGraphs, ClosingGraphTwoOfThreeMovesTheThirdDownWithItsCurves) {
     Tabs()->setCurrentIndex(2);
     Form_8Measures->MenuItem_Close->trigger();
 
-    EXPECT_EQ(TabCaptions(), (QStringList{"Trames brutes", QString::fromUtf8("Graphe n°1"),
-                                          QString::fromUtf8("Graphe n°2"),
-                                          QString::fromUtf8("Créer graphe")}));
+    EXPECT_EQ(TabCaptions(),
+              (QStringList{"Trames brutes", QString::fromUtf8("Graphe n°1"),
+                           QString::fromUtf8("Graphe n°2"), QString::fromUtf8("Créer graphe")}));
     EXPECT_EQ(Tabs()->currentIndex(), 1);
     EXPECT_EQ(Form_8Measures->FCurrentPage, 1);
     EXPECT_EQ(Form_8Measures->FGraphChannels[2], (TGraphCurves{5, 0, 0, 0}));

@@ -42,8 +42,7 @@ void LoadChannels(const std::string& displayFile = {}) {
         Form_protocole->FChannels[k].Name = names[k - 1];
         Form_protocole->FChannels[k].Format = cfInteger;
     }
-    if (!displayFile.empty())
-        WriteFileAtomically(Form_8Measures->DisplayFilePath(), displayFile);
+    if (!displayFile.empty()) WriteFileAtomically(Form_8Measures->DisplayFilePath(), displayFile);
     Form_8Measures->ResetGraphs();
     Form_8Measures->BuildChannelControls();
     Form_8Measures->BuildGraphs();
@@ -122,8 +121,8 @@ TEST(BalloonProgramming, TheBoardGetsTheSavedSettingsWithTheirPauses) {
             all += "$P00003%\r\n" + kNames;
         }
         EXPECT_EQ(Pauses(session), expected);
-        EXPECT_TRUE(WaitUntil([&] { return board.ReceivedBytes().size() >= all.size(); },
-                              kTimeoutMs));
+        EXPECT_TRUE(
+            WaitUntil([&] { return board.ReceivedBytes().size() >= all.size(); }, kTimeoutMs));
         std::string joined;
         for (const std::string& command : Commands(board)) joined += command;
         EXPECT_EQ(joined, all);
@@ -147,11 +146,9 @@ TEST(BalloonSave, APludo2BoardGetsAtLeastTenMinutesWhileTheFileKeepsThePeriod) {
 
     Form_8Measures->BitBtn_Save->click();
 
-    const std::string expected =
-        "$P00600%\r\n" + kNames + "$XS0%\r\n" + "$SD1%\r\n";
-    EXPECT_TRUE(WaitUntil([&] { return board.ReceivedBytes().find("$SD1%\r\n") !=
-                                       std::string::npos; },
-                          kTimeoutMs));
+    const std::string expected = "$P00600%\r\n" + kNames + "$XS0%\r\n" + "$SD1%\r\n";
+    EXPECT_TRUE(WaitUntil(
+        [&] { return board.ReceivedBytes().find("$SD1%\r\n") != std::string::npos; }, kTimeoutMs));
     std::string joined;
     for (const std::string& command : Commands(board)) joined += command;
     EXPECT_EQ(joined, expected);
@@ -367,7 +364,8 @@ TEST(BalloonMission, EveryGoodFrameOfTheStationIsPlottedInEachSeriesOfItsChannel
         const TLineSeries* curve = Form_8Measures->FSeries[series];
         ASSERT_EQ(curve->Count(), good.size());
         for (std::size_t i = 0; i < good.size(); ++i) {
-            const int value = std::stoi(good[i].substr(static_cast<std::size_t>(4 + 5 * channel), 4));
+            const int value =
+                std::stoi(good[i].substr(static_cast<std::size_t>(4 + 5 * channel), 4));
             ASSERT_DOUBLE_EQ(curve->Point(i).y(), value / 1000.0) << good[i];
         }
     }

@@ -1,5 +1,7 @@
 // The balloon measure window: its channel columns, the name editor, the colour choice, the save
 // button by device kind, the phase layouts and the blinking bar.
+#include "measures/form_8measures.h"
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -16,7 +18,6 @@
 #include "console/console_types.h"
 #include "console/form_base.h"
 #include "measures/balloon_line_series.h"
-#include "measures/form_8measures.h"
 #include "settings/protocol_model.h"
 
 namespace {
@@ -81,8 +82,7 @@ TEST(BalloonColumns, ChannelsOfOtherFormatsOrBeyondTenGetNoColumn) {
     EXPECT_EQ(Form_8Measures->FTagLabels[3]->x(), 180);  // the slot of channel 2 stays empty
     EXPECT_TRUE(Form_8Measures->HasColumn(10));
     EXPECT_FALSE(Form_8Measures->HasColumn(11));
-    EXPECT_EQ(Form_8Measures->findChildren<TPanel*>(QRegularExpression("^Panel_Color")).size(),
-              8);
+    EXPECT_EQ(Form_8Measures->findChildren<TPanel*>(QRegularExpression("^Panel_Color")).size(), 8);
 
     // Everything that walks the columns passes over the missing ones.
     Form_8Measures->AddMeasureFrame("100335;0123;0456;0789;1011;1213;1415;1617;1819");
@@ -225,7 +225,8 @@ TEST(BalloonWindowActivation, TheSaveButtonFollowsTheKindOfDeviceConnected) {
              {"Image_BoardConnected", "Image_BoardNoConnected", "Image_BoardToUpdate",
               "Image_StationConnected", "Image_StationNoConnected", "Image_StationToUpdate"}) {
             SCOPED_TRACE(icon);
-            const bool shown = std::string(icon) == c.boardIcon || std::string(icon) == c.stationIcon;
+            const bool shown =
+                std::string(icon) == c.boardIcon || std::string(icon) == c.stationIcon;
             EXPECT_EQ(!Control<TImage>(icon)->isHidden(), shown);
         }
     }
