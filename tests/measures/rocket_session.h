@@ -39,6 +39,7 @@ public:
     void Stop();
 
     std::vector<QString> DialogTexts() const;
+    void AnswerWith(TDialogAnswer answer) { FWindows->AnswerWith(answer); }
     std::string RecordPath(int number) const;  // <data folder>/Vol_DataNNN.bin
 
 private:
