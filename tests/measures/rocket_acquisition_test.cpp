@@ -147,6 +147,7 @@ TEST(RocketRecordingControls, PauseAndResumeAppendToOneRecord) {
     second.seed = 8;
     second.firstCounter = 120;
     session.Station().SetRocketPlan(second);
+    session.SettleLink();
     session.Record();
 
     EXPECT_EQ(Form_Base->FRecordNumber, 1);
@@ -189,6 +190,7 @@ TEST(RocketRecordingControls, StopSavesWhatCameBeforeItAndNothingAfter) {
     session.Station().Rocket().Stop();
     plan.packets = 10;
     session.Station().SetRocketPlan(plan);
+    session.SettleLink();
     session.Record();
     EXPECT_EQ(Form_Base->FRecordNumber, 2);
     EXPECT_EQ(FileBytes(session.RecordPath(2)).size(), HeaderOf(record).size() + 10 * 6);

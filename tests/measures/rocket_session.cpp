@@ -78,6 +78,11 @@ void RocketSession::Stop() {
     emit Form_Base->Image_StopActivate->clicked(Form_Base->Image_StopActivate);
 }
 
+void RocketSession::SettleLink() {
+    FStation->WaitForCommand("$#%", 2000);
+    RunEventsFor(100);
+}
+
 std::vector<QString> RocketSession::DialogTexts() const {
     std::vector<QString> texts;
     for (const TDialogRequest& request : FWindows->Dialogs()) texts.push_back(request.text);

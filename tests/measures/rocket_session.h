@@ -37,6 +37,9 @@ public:
     void Record();
     void Pause();
     void Stop();
+    // After an acquisition: lets the station link read the answer to the "$#%" that brought it
+    // back, as it does long before a user records again.
+    void SettleLink();
 
     std::vector<QString> DialogTexts() const;
     void AnswerWith(TDialogAnswer answer) { FWindows->AnswerWith(answer); }
