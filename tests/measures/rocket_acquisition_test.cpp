@@ -16,7 +16,7 @@
 #include "app/forms.h"
 #include "console/form_base.h"
 #include "measures/form_measures_n.h"
-#include "rocket_session.h"
+#include "support/rocket_session.h"
 #include "serial/serial_port.h"
 #include "station_sim/rocket_stream.h"
 

@@ -24,7 +24,7 @@
 #include "measures/colour_text.h"
 #include "measures/form_measures_n.h"
 #include "measures/rocket_data_folder.h"
-#include "rocket_session.h"
+#include "support/rocket_session.h"
 #include "settings/form_protocole.h"
 #include "support/wait_until.h"
 #include "workspace/form_start.h"

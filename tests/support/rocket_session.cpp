@@ -1,4 +1,4 @@
-#include "rocket_session.h"
+#include "support/rocket_session.h"
 
 #include <QLineEdit>
 #include <QPushButton>
