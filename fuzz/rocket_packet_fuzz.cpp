@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int j = 1; j <= channels; ++j) {
         if (RawChannelValue(piece, j) > 65535u) std::abort();
         const int millivolts = LiveMillivolts(RawChannelValue(piece, j), rule->Rounded);
-        if (millivolts < 0 || millivolts > 192183) std::abort();
+        if (millivolts < 0 || millivolts > 65535 * kLiveMillivoltsPerUnit + 1) std::abort();
     }
     // Near the end of the buffer (by the second byte) or at its start.
     long long index = (data[1] & 2) ? kSampleBufferSize - static_cast<long long>(data[1] % 32) : 0;
