@@ -24,9 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string out;
     ExportRecordCsvText(record, out);
     const std::size_t lf = record.find('\n');
-    const std::size_t headerSize = lf == std::string::npos || lf >= 1000
-                                       ? std::min<std::size_t>(record.size(), 1000)
-                                       : lf + 1;
+    const std::size_t headerSize =
+        lf == std::string::npos || lf >= 1000 ? std::min<std::size_t>(record.size(), 1000) : lf + 1;
     if (out.compare(0, headerSize, record, 0, headerSize) != 0) std::abort();
     const std::string rows = out.substr(headerSize);
     if (!rows.empty() && rows.compare(rows.size() - 2, 2, "\r\n") != 0) std::abort();
@@ -39,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::size_t made = 0;
     for (std::size_t at = 1; at + body <= size; at += body, ++made) {
         std::string packet(reinterpret_cast<const char*>(data) + at, body);
-        if (packet[0] == '\xFF') packet[0] = '\x7F';  // keeps the counter off 65534
+        if (packet[0] == '\xFF') packet[0] = '\x7F';                  // keeps the counter off 65534
         for (std::size_t k = 2; k < body; k += 2) packet[k] &= 0x03;  // values 0 to 1023
         packets += packet + "\xFF\xFE";
     }

@@ -1,5 +1,5 @@
 // The rocket measure window: controls, channel columns, charts, phase layouts, name and colour
-// editing, connection indicators.
+// editing.
 
 #include "measures/form_measures_n.h"
 
@@ -149,11 +149,6 @@ QPixmap CleanPicture() {
     return pixmap;
 }
 
-QString ConnectedDeviceHint() {
-    // Both captions joined without a blank.
-    return Form_Base->Label_DeviceType->text() + Form_Base->Label_DeviceConnected->text();
-}
-
 }  // namespace
 
 TForm_Measures_n::TForm_Measures_n(QWidget* parent) : QWidget(parent) {
@@ -250,11 +245,13 @@ void TForm_Measures_n::BuildMenuPanel() {
     connect(Image_Save, &TImage::clicked, this, &TForm_Measures_n::BitBtn_SaveClick);
 
     const QColor grey(0xA0, 0xA0, 0xA0), green(0x20, 0xC0, 0x20), orange(0xFF, 0x99, 0x00);
-    Image_BoardConnected = MakeIcon(Panel_Menu, "Image_BoardConnected", TDeviceIcon::Board, green, 10);
+    Image_BoardConnected =
+        MakeIcon(Panel_Menu, "Image_BoardConnected", TDeviceIcon::Board, green, 10);
     Image_BoardNoConnected = MakeIcon(Panel_Menu, "Image_BoardNoConnected", TDeviceIcon::Board,
                                       grey, 10, QString::fromUtf8("Zobalu non connecté"));
     Image_BoardNoConnected->show();
-    Image_BoardToUpdate = MakeIcon(Panel_Menu, "Image_BoardToUpdate", TDeviceIcon::Board, orange, 10);
+    Image_BoardToUpdate =
+        MakeIcon(Panel_Menu, "Image_BoardToUpdate", TDeviceIcon::Board, orange, 10);
     Image_StationConnected =
         MakeIcon(Panel_Menu, "Image_StationConnected", TDeviceIcon::Station, green, 60);
     Image_StationNoConnected =
@@ -319,14 +316,13 @@ void TForm_Measures_n::BuildSettingsGroups() {
     Edit_nFrames->setGeometry(95, 66, 50, 22);
     Edit_nFrames->setEnabled(false);
     Edit_nFrames->setMaxLength(4);
-    Edit_nFrames->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), Edit_nFrames));
+    Edit_nFrames->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]*")), Edit_nFrames));
     connect(Edit_nFrames, &QLineEdit::returnPressed, this, [this] { Edit_nFramesKeyPress(13); });
     Timer_TestMeasures = new QTimer(this);
     Timer_TestMeasures->setObjectName("Timer_TestMeasures");
     Timer_TestMeasures->setInterval(100);
-    connect(Timer_TestMeasures, &QTimer::timeout, this,
-            &TForm_Measures_n::Timer_TestMeasuresTimer);
+    connect(Timer_TestMeasures, &QTimer::timeout, this, &TForm_Measures_n::Timer_TestMeasuresTimer);
 
     GroupBox_ExternSerialData = new QGroupBox(QString::fromUtf8("Données série externes"), this);
     GroupBox_ExternSerialData->setObjectName("GroupBox_ExternSerialData");
@@ -524,7 +520,8 @@ QChart* TForm_Measures_n::ChartOfPage(int page) const {
 }
 
 void TForm_Measures_n::SetPageCaption(int page, const QString& caption) {
-    if (page >= 0 && page < PageControl_Graphs->count()) PageControl_Graphs->setTabText(page, caption);
+    if (page >= 0 && page < PageControl_Graphs->count())
+        PageControl_Graphs->setTabText(page, caption);
 }
 
 void TForm_Measures_n::UpdateChannelLayout() {
@@ -533,10 +530,9 @@ void TForm_Measures_n::UpdateChannelLayout() {
     FUsedChannelCount = n;
     for (int k = 1; k <= kPages; ++k) {
         const bool shown = k <= n;
-        for (QWidget* control : {static_cast<QWidget*>(FTagLabels[k]),
-                                 static_cast<QWidget*>(FNameLabels[k]),
-                                 static_cast<QWidget*>(FColorPanels[k]),
-                                 static_cast<QWidget*>(FValueLabels[k])})
+        for (QWidget* control :
+             {static_cast<QWidget*>(FTagLabels[k]), static_cast<QWidget*>(FNameLabels[k]),
+              static_cast<QWidget*>(FColorPanels[k]), static_cast<QWidget*>(FValueLabels[k])})
             if (control) control->setVisible(shown);
         if (k - 1 < PageControl_Graphs->count()) PageControl_Graphs->setTabVisible(k - 1, shown);
     }
@@ -696,10 +692,10 @@ void TForm_Measures_n::SetPreparationLayout() {
     hide();
     setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
-    for (QWidget* group : {static_cast<QWidget*>(Panel_Menu), static_cast<QWidget*>(GroupBox_SDCard),
-                           static_cast<QWidget*>(GroupBox_Recurrence),
-                           static_cast<QWidget*>(GroupBox_Acquisitions),
-                           static_cast<QWidget*>(GroupBox_ExternSerialData)})
+    for (QWidget* group :
+         {static_cast<QWidget*>(Panel_Menu), static_cast<QWidget*>(GroupBox_SDCard),
+          static_cast<QWidget*>(GroupBox_Recurrence), static_cast<QWidget*>(GroupBox_Acquisitions),
+          static_cast<QWidget*>(GroupBox_ExternSerialData)})
         group->show();
     CheckBox_UseSD->setChecked(false);
     CheckBox_UseSD->setEnabled(false);
@@ -715,10 +711,10 @@ void TForm_Measures_n::SetMissionLayout() {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowMinMaxButtonsHint);
     show();
-    for (QWidget* group : {static_cast<QWidget*>(Panel_Menu), static_cast<QWidget*>(GroupBox_SDCard),
-                           static_cast<QWidget*>(GroupBox_Recurrence),
-                           static_cast<QWidget*>(GroupBox_Acquisitions),
-                           static_cast<QWidget*>(GroupBox_ExternSerialData)})
+    for (QWidget* group :
+         {static_cast<QWidget*>(Panel_Menu), static_cast<QWidget*>(GroupBox_SDCard),
+          static_cast<QWidget*>(GroupBox_Recurrence), static_cast<QWidget*>(GroupBox_Acquisitions),
+          static_cast<QWidget*>(GroupBox_ExternSerialData)})
         group->hide();
     PlaceBlocks(true);
 }
@@ -760,61 +756,4 @@ void TForm_Measures_n::PlaceInnerControls() {
     Panel_ImageClean->setGeometry(area.right() - 28, area.top(), 28, 28);
     PageControl_Graphs->setGeometry(area.left(), area.top(), std::max(0, area.width() - 30),
                                     area.height());
-}
-
-// ---- connection indicators
-
-void TForm_Measures_n::FormActivate() {
-    TraceCall("Form_Measures_n.FormActivate");
-    switch (Form_Base->FDeviceKind) {
-        case dkNone:
-            ShowBoardDisconnected();
-            ShowStationDisconnected();
-            BitBtn_Save->setFixedWidth(100);
-            BitBtn_Save->setText(QStringLiteral("Enregistrer"));
-            BitBtn_Save->setEnabled(true);
-            break;
-        case dkBoard:
-            ShowBoardConnected();
-            ShowStationDisconnected();
-            BitBtn_Save->setFixedWidth(250);
-            BitBtn_Save->setText(QStringLiteral("Enregistrer et Programmer"));
-            BitBtn_Save->setEnabled(true);
-            break;
-        case dkStation:
-            ShowBoardDisconnected();
-            ShowStationConnected();
-            BitBtn_Save->setFixedWidth(100);
-            BitBtn_Save->setText(QStringLiteral("Enregistrer et Programmer"));
-            BitBtn_Save->setEnabled(false);
-            break;
-        default:
-            break;
-    }
-}
-
-void TForm_Measures_n::ShowBoardConnected() {
-    Image_BoardNoConnected->hide();
-    Image_BoardConnected->show();
-    Image_BoardToUpdate->hide();
-    Image_BoardConnected->setToolTip(ConnectedDeviceHint());
-}
-
-void TForm_Measures_n::ShowBoardDisconnected() {
-    Image_BoardNoConnected->show();
-    Image_BoardConnected->hide();
-    Image_BoardToUpdate->hide();
-}
-
-void TForm_Measures_n::ShowStationConnected() {
-    Image_StationNoConnected->hide();
-    Image_StationConnected->show();
-    Image_StationToUpdate->hide();
-    Image_StationConnected->setToolTip(ConnectedDeviceHint());
-}
-
-void TForm_Measures_n::ShowStationDisconnected() {
-    Image_StationNoConnected->show();
-    Image_StationConnected->hide();
-    Image_StationToUpdate->hide();
 }

@@ -125,7 +125,7 @@ public:
 
     // The record being acquired: header, then 2N+4 bytes per packet. Allocated once.
     std::unique_ptr<char[]> FBuffer;
-    long long FBufferIndex = 0;  // bytes stored in FBuffer
+    long long FBufferIndex = 0;             // bytes stored in FBuffer
     std::unique_ptr<SerialLayer> FRawPort;  // exists only while RunAcquisition runs
     std::string FRecordFileName;
     int FPlotX = 0;  // x of the next chart point, 0 to 1000

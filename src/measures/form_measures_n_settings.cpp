@@ -1,5 +1,5 @@
-// The rocket measure window: its display file, save and cancel, and the programming of a
-// connected board with the acquisition settings.
+// The rocket measure window: its display file, save and cancel, the connection indicators of
+// its save button, and the programming of a connected board with the acquisition settings.
 
 #include <QCheckBox>
 #include <QLabel>
@@ -34,6 +34,11 @@ void SetPanelColour(QWidget* panel, const QColor& colour) {
     palette.setColor(QPalette::Window, colour);
     panel->setPalette(palette);
     panel->setAutoFillBackground(true);
+}
+
+QString ConnectedDeviceHint() {
+    // Both captions joined without a blank.
+    return Form_Base->Label_DeviceType->text() + Form_Base->Label_DeviceConnected->text();
 }
 
 void Send(const std::string& command) {
@@ -111,7 +116,8 @@ void TForm_Measures_n::BitBtn_SaveClick() {
 void TForm_Measures_n::BitBtn_AnnulerClick() {
     ReadDisplayFile();
     for (int j = 0; j < kPages && j < PageControl_Graphs->count(); ++j) {
-        PageControl_Graphs->setTabText(j, FNameLabels[j + 1] ? FNameLabels[j + 1]->text() : QString());
+        PageControl_Graphs->setTabText(j,
+                                       FNameLabels[j + 1] ? FNameLabels[j + 1]->text() : QString());
         PageControl_Graphs->widget(j)->setProperty("Tag", j);
     }
     TrackBar_Channels->setValue(FUsedChannelCount);
@@ -131,4 +137,61 @@ void TForm_Measures_n::ProgramBoardMeasures() {
     Send(StationCommand::SdFileName(Form_Start->FProjectName));
     Pause(300);
     Send(StationCommand::ExtSerialForward(CheckBox_UseExternSerialData->isChecked()));
+}
+
+// ---- connection indicators
+
+void TForm_Measures_n::FormActivate() {
+    TraceCall("Form_Measures_n.FormActivate");
+    switch (Form_Base->FDeviceKind) {
+        case dkNone:
+            ShowBoardDisconnected();
+            ShowStationDisconnected();
+            BitBtn_Save->setFixedWidth(100);
+            BitBtn_Save->setText(QStringLiteral("Enregistrer"));
+            BitBtn_Save->setEnabled(true);
+            break;
+        case dkBoard:
+            ShowBoardConnected();
+            ShowStationDisconnected();
+            BitBtn_Save->setFixedWidth(250);
+            BitBtn_Save->setText(QStringLiteral("Enregistrer et Programmer"));
+            BitBtn_Save->setEnabled(true);
+            break;
+        case dkStation:
+            ShowBoardDisconnected();
+            ShowStationConnected();
+            BitBtn_Save->setFixedWidth(100);
+            BitBtn_Save->setText(QStringLiteral("Enregistrer et Programmer"));
+            BitBtn_Save->setEnabled(false);
+            break;
+        default:
+            break;
+    }
+}
+
+void TForm_Measures_n::ShowBoardConnected() {
+    Image_BoardNoConnected->hide();
+    Image_BoardConnected->show();
+    Image_BoardToUpdate->hide();
+    Image_BoardConnected->setToolTip(ConnectedDeviceHint());
+}
+
+void TForm_Measures_n::ShowBoardDisconnected() {
+    Image_BoardNoConnected->show();
+    Image_BoardConnected->hide();
+    Image_BoardToUpdate->hide();
+}
+
+void TForm_Measures_n::ShowStationConnected() {
+    Image_StationNoConnected->hide();
+    Image_StationConnected->show();
+    Image_StationToUpdate->hide();
+    Image_StationConnected->setToolTip(ConnectedDeviceHint());
+}
+
+void TForm_Measures_n::ShowStationDisconnected() {
+    Image_StationNoConnected->show();
+    Image_StationConnected->hide();
+    Image_StationToUpdate->hide();
 }

@@ -44,17 +44,15 @@ int NumberAt(const std::string& line, std::size_t first) {
 
 std::string FormatRocketDisplayFile(const TRocketDisplaySettings& settings) {
     std::vector<std::string> lines = {
-        "[DATA STORAGE]",
-        std::string("SDCard=") + Switch(settings.UseSD),
-        "[EXTERN DATA]",
-        std::string("Serial=") + Switch(settings.UseExternSerial),
-        "[CHANNELS]",
-        "NUMBER = " + std::to_string(settings.UsedChannelCount),
+        "[DATA STORAGE]", std::string("SDCard=") + Switch(settings.UseSD),
+        "[EXTERN DATA]",  std::string("Serial=") + Switch(settings.UseExternSerial),
+        "[CHANNELS]",     "NUMBER = " + std::to_string(settings.UsedChannelCount),
     };
     for (std::size_t k = 0; k < settings.Names.size(); ++k)
         lines.push_back("CHANNEL_" + std::to_string(k + 1) + " = " + settings.Names[k]);
     for (std::size_t k = 0; k < settings.Colours.size(); ++k)
-        lines.push_back("COLOR_" + std::to_string(k + 1) + " = " + ColourToText(settings.Colours[k]));
+        lines.push_back("COLOR_" + std::to_string(k + 1) + " = " +
+                        ColourToText(settings.Colours[k]));
     return JoinCrLfLines(lines);
 }
 
@@ -78,11 +76,10 @@ TRocketDisplayRead ParseRocketDisplayFile(const std::string& bytes) {
 
     read.HasChannels = true;
     long long count = 0;
-    read.UsedChannelCount =
-        TryReadInteger(RemoveSpaces(GetField(lines.Next(), 2, '=')), count) && count >= -1000000 &&
-                count <= 1000000
-            ? static_cast<int>(count)
-            : 1;
+    read.UsedChannelCount = TryReadInteger(RemoveSpaces(GetField(lines.Next(), 2, '=')), count) &&
+                                    count >= -1000000 && count <= 1000000
+                                ? static_cast<int>(count)
+                                : 1;
     std::string line = lines.Next();
     for (; StartsWith(line, "CHANNEL"); line = lines.Next())
         read.Names.emplace_back(NumberAt(line, 9), Value(line));

@@ -41,7 +41,7 @@ struct TRocketDisplayRead {
     bool UseExternSerial = false;
     // The [CHANNELS] section was in place: the count and the lines below were read.
     bool HasChannels = false;
-    int UsedChannelCount = 1;  // 1 when the NUMBER value is not an integer
+    int UsedChannelCount = 1;                          // 1 when the NUMBER value is not an integer
     std::vector<std::pair<int, std::string>> Names;    // (k, name without leading blanks)
     std::vector<std::pair<int, std::string>> Colours;  // (k, colour text without leading blanks)
 };

@@ -150,7 +150,8 @@ void WriteRecordFile(const std::string& path, const char* data, long long size) 
 long long ReadRecordFile(const std::string& path, char* buffer) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        throw EInOutError("Impossible de lire le fichier " + path + " : " + FrenchSystemError(errno));
+        throw EInOutError("Impossible de lire le fichier " + path + " : " +
+                          FrenchSystemError(errno));
     long long size = 0;
     for (;;) {
         if (size == kSampleBufferSize) {
@@ -160,7 +161,8 @@ long long ReadRecordFile(const std::string& path, char* buffer) {
             if (more == 0) return size;
             throw EInOutError("Le fichier " + path + " est trop grand pour un enregistrement.");
         }
-        const ssize_t got = ::read(fd, buffer + size, static_cast<std::size_t>(kSampleBufferSize - size));
+        const ssize_t got =
+            ::read(fd, buffer + size, static_cast<std::size_t>(kSampleBufferSize - size));
         if (got > 0) {
             size += got;
             continue;

@@ -523,7 +523,8 @@ TEST(BalloonAcquisition, EveryGoodLineTheStationPassesOnReachesTheRecordingFiles
     }
     EXPECT_EQ(ReadFileBytes(Form_Base->FDataStem + "001.csv"), data);
     EXPECT_EQ(ReadFileBytes(Form_Base->FMapsStem + "001.txt"), gps);
-    EXPECT_EQ(ReadFileBytes(Form_Base->FDataGPSStem + "001.csv"), ReferenceMergedJournal(data, gps));
+    EXPECT_EQ(ReadFileBytes(Form_Base->FDataGPSStem + "001.csv"),
+              ReferenceMergedJournal(data, gps));
     EXPECT_EQ(Form_Base->FFramesReceived, good);
     EXPECT_TRUE(session.Dialogs().empty());
 }

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,9 @@
 #include "app/forms.h"
 #include "console/form_base.h"
 #include "measures/form_measures_n.h"
-#include "support/rocket_session.h"
 #include "serial/serial_port.h"
 #include "station_sim/rocket_stream.h"
+#include "support/rocket_session.h"
 
 namespace {
 
@@ -67,6 +68,10 @@ struct TStreamCase {
     int dropped;  // the first packet after the start, with six channels
 };
 
+void PrintTo(const TStreamCase& c, std::ostream* out) {
+    *out << c.channels << " channels, " << c.packets << " packets at " << c.rate << " a second";
+}
+
 class RocketRecording : public testing::TestWithParam<TStreamCase> {};
 
 TEST_P(RocketRecording, HoldsEveryPacketSentUntilTheStationFallsSilent) {
@@ -96,14 +101,15 @@ TEST_P(RocketRecording, HoldsEveryPacketSentUntilTheStationFallsSilent) {
     EXPECT_EQ(header.substr(header.size() - 2), "\r\n");
     std::string expected = header;
     for (const std::string& packet : kept) expected += Stored(packet);
-    EXPECT_TRUE(record == expected) << "record of " << record.size() << " bytes, expected "
-                                    << expected.size();
+    EXPECT_TRUE(record == expected)
+        << "record of " << record.size() << " bytes, expected " << expected.size();
     EXPECT_EQ(FileBytes(session.RecordPath(1).substr(0, session.RecordPath(1).size() - 4) + ".csv"),
               header + ReferenceRows(kept, c.channels));
     EXPECT_EQ(Form_Base->FFramesReceived, static_cast<long long>(kept.size()));
 
     // The silence stopped and saved the record, then the station link came back.
-    EXPECT_EQ(session.DialogTexts(), std::vector<QString>{QString::fromUtf8("Données non reçues !")});
+    EXPECT_EQ(session.DialogTexts(),
+              std::vector<QString>{QString::fromUtf8("Données non reçues !")});
     EXPECT_FALSE(Form_Base->FAcquiring);
     EXPECT_EQ(Form_Base->FRocketRecState, 7);
     EXPECT_EQ(Form_Base->FRecordNumber, 1);
@@ -169,10 +175,11 @@ TEST(RocketRecordingControls, StopSavesWhatCameBeforeItAndNothingAfter) {
     plan.packets = 1000;
     session.Station().SetRocketPlan(plan);
     long long atStop = -1;
-    WhenDuringAcquisition([] { return Form_Base->FFramesReceived >= 50; }, [&] {
-        session.Stop();
-        atStop = Form_Base->FFramesReceived;
-    });
+    WhenDuringAcquisition([] { return Form_Base->FFramesReceived >= 50; },
+                          [&] {
+                              session.Stop();
+                              atStop = Form_Base->FFramesReceived;
+                          });
     session.Record();
 
     ASSERT_GE(atStop, 50);
@@ -244,11 +251,12 @@ TEST(RocketRecordingMemory, APacketThatWouldNotFitEndsTheRecordAndANewOneStartsA
     plan.packets = 40;
     session.Station().SetRocketPlan(plan);
     bool filled = false;
-    WhenDuringAcquisition([] { return Form_Base->FFramesReceived >= 5; }, [&] {
-        // The buffer is all but full: the next packet (6 bytes) does not fit.
-        Form_Measures_n->FBufferIndex = 10000000 - 5;
-        filled = true;
-    });
+    WhenDuringAcquisition([] { return Form_Base->FFramesReceived >= 5; },
+                          [&] {
+                              // The buffer is all but full: the next packet (6 bytes) does not fit.
+                              Form_Measures_n->FBufferIndex = 10000000 - 5;
+                              filled = true;
+                          });
     session.Record();
 
     ASSERT_TRUE(filled);

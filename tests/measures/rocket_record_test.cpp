@@ -1,10 +1,10 @@
 // The raw packet rules and the record's ";" export, on bytes.
+#include "measures/rocket_record.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "measures/rocket_record.h"
 
 namespace {
 
@@ -27,9 +27,9 @@ struct TAcceptCase {
 
 TEST(RawPacketAcceptance, ExactLengthForOneOrTwoChannelsAtLeastBeyond) {
     const TAcceptCase cases[] = {
-        {1, 5, true},   {1, 4, false},  {1, 6, false}, {2, 7, true},  {2, 8, false},
-        {2, 6, false},  {3, 9, true},   {3, 8, false}, {3, 40, true}, {5, 13, true},
-        {5, 12, false}, {8, 19, true},  {8, 25, true}, {8, 18, false}, {7, 0, false},
+        {1, 5, true},   {1, 4, false}, {1, 6, false}, {2, 7, true},   {2, 8, false},
+        {2, 6, false},  {3, 9, true},  {3, 8, false}, {3, 40, true},  {5, 13, true},
+        {5, 12, false}, {8, 19, true}, {8, 25, true}, {8, 18, false}, {7, 0, false},
     };
     for (const TAcceptCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.channels) + " channels, " + std::to_string(c.length));
@@ -108,10 +108,9 @@ const std::string kHeader = "Counter;A;B;01/02/2025@10:00:00\r\n";
 
 TEST(RecordExport, WritesTheCounterAsIsAndTheValuesAtTheExportScale) {
     const std::string stored = Word(300) + Word(512) + Word(1023) + "\xFF\xFE" + Word(301) +
-                               Word(0) + Word(1) + "\xFF\xFE" + Word(302) + Word(341) +
-                               Word(2) + "\xFF\xFE";
-    EXPECT_EQ(Export(kHeader + stored),
-              kHeader + "300;1500;2997;\r\n301;0;3;\r\n302;999;6;\r\n");
+                               Word(0) + Word(1) + "\xFF\xFE" + Word(302) + Word(341) + Word(2) +
+                               "\xFF\xFE";
+    EXPECT_EQ(Export(kHeader + stored), kHeader + "300;1500;2997;\r\n301;0;3;\r\n302;999;6;\r\n");
 }
 
 TEST(RecordExport, HeaderOnlyRecordExportsItsHeader) {
@@ -121,11 +120,10 @@ TEST(RecordExport, HeaderOnlyRecordExportsItsHeader) {
 
 TEST(RecordExport, CounterOf65534EndsItsRowAtOnceAndItsValuesStartTheNext) {
     const std::string stored = Word(65533) + Word(10) + Word(20) + "\xFF\xFE" + Word(65534) +
-                               Word(512) + Word(30) + "\xFF\xFE" + Word(65535) + Word(1) +
-                               Word(2) + "\xFF\xFE";
+                               Word(512) + Word(30) + "\xFF\xFE" + Word(65535) + Word(1) + Word(2) +
+                               "\xFF\xFE";
     // The 65534 row is empty; its values form the next row, the first one unconverted.
-    EXPECT_EQ(Export(kHeader + stored),
-              kHeader + "65533;29;59;\r\n\r\n512;88;\r\n65535;3;6;\r\n");
+    EXPECT_EQ(Export(kHeader + stored), kHeader + "65533;29;59;\r\n\r\n512;88;\r\n65535;3;6;\r\n");
 }
 
 TEST(RecordExport, TerminatorAcrossTwoPairsEndsTheRowAndARowWithoutOneIsNotWritten) {

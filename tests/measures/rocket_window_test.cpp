@@ -24,8 +24,8 @@
 #include "measures/colour_text.h"
 #include "measures/form_measures_n.h"
 #include "measures/rocket_data_folder.h"
-#include "support/rocket_session.h"
 #include "settings/form_protocole.h"
+#include "support/rocket_session.h"
 #include "support/wait_until.h"
 #include "workspace/form_start.h"
 #include "workspace/text_file.h"
@@ -274,7 +274,8 @@ TEST(RocketBoard, ProgrammingSendsFiveCommandsWithTheProjectNameOnEightCharacter
         const char* project;
         const char* nameCommand;
     };
-    for (const Case& c : {Case{"Alpha", "$SDN=Alpha___%\r\n"}, Case{"Lanceur2019", "$SDN=Lanceur2%\r\n"}}) {
+    for (const Case& c :
+         {Case{"Alpha", "$SDN=Alpha___%\r\n"}, Case{"Lanceur2019", "$SDN=Lanceur2%\r\n"}}) {
         SCOPED_TRACE(c.project);
         RocketSession session(8, 'B', c.project);
         session.AnswerWith(mrNo);
@@ -337,7 +338,8 @@ TEST(RocketTestMeasures, ASeriesOfTenShowsNineAnswersAndCountsDown) {
         requests += command == "$D?%\r\n";
     EXPECT_EQ(requests, 10);
     EXPECT_EQ(Form_Base->FFramesReceived, before + 9);
-    EXPECT_EQ(counts, (std::vector<QString>{"9", "8", "7", "6", "5", "4", "3", "2", "1", "0", "10"}));
+    EXPECT_EQ(counts,
+              (std::vector<QString>{"9", "8", "7", "6", "5", "4", "3", "2", "1", "0", "10"}));
     EXPECT_EQ(Window().Edit_nFrames->text(), "10");
     EXPECT_EQ(Window().FValueLabels[2]->text(), "0567");
 }
@@ -352,8 +354,8 @@ TEST(RocketRecordFolder, NewProjectGetsItsFolderAndAnOpenedOneItsHighestRecord) 
     EXPECT_EQ(Form_Base->FDataStem, folder + "Vol_Data");
 
     std::filesystem::create_directory(folder + "old");
-    for (const char* name : {"Vol_Data007.bin", "old/Vol_Data012.bin", "Vol_DataABC.bin",
-                             "Vol_Data099.csv"})
+    for (const char* name :
+         {"Vol_Data007.bin", "old/Vol_Data012.bin", "Vol_DataABC.bin", "Vol_Data099.csv"})
         WriteFileAtomically(folder + name, "x");
     PrepareDataFolder();
     EXPECT_EQ(Form_Base->FRecordNumber, 12);

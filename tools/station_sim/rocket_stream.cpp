@@ -28,13 +28,13 @@ std::vector<std::string> RocketPackets(const RocketPlan& plan) {
             if (plan.values.empty()) {
                 values[j] = raw(random);
             } else {
-                const std::vector<unsigned>& row = plan.values[static_cast<std::size_t>(i) %
-                                                               plan.values.size()];
+                const std::vector<unsigned>& row =
+                    plan.values[static_cast<std::size_t>(i) % plan.values.size()];
                 values[j] = j < row.size() ? row[j] : 0;
             }
         }
-        packets.push_back(RocketPacket((plan.firstCounter + static_cast<unsigned>(i)) & 0xFFFF,
-                                       values));
+        packets.push_back(
+            RocketPacket((plan.firstCounter + static_cast<unsigned>(i)) & 0xFFFF, values));
     }
     return packets;
 }
@@ -137,9 +137,8 @@ void RocketStream::Loop() {
         for (std::size_t i = 0; i < packets.size() && !stop_; ++i) {
             if (plan.packetsPerSecond > 0) {
                 // Due times from the start, so that a late packet does not delay the rest.
-                const auto due =
-                    start + std::chrono::microseconds(static_cast<long long>(i) * 1000000 /
-                                                      plan.packetsPerSecond);
+                const auto due = start + std::chrono::microseconds(static_cast<long long>(i) *
+                                                                   1000000 / plan.packetsPerSecond);
                 changed_.wait_until(lock, due, [this] { return stop_; });
                 if (stop_) break;
             }

@@ -16,12 +16,12 @@ class PtyPeer;
 // waits startDelayMs after the command for that, then sends the plan's packets at its pace and
 // falls silent.
 struct RocketPlan {
-    int channels = 1;                // N, 1 to 8
-    int packets = 0;                 // packets per "$X%"; 0: "$X%" streams nothing
-    int packetsPerSecond = 1300;     // pace; 0: as fast as the line takes them
-    int startDelayMs = 100;          // from "$X%" to the first packet
-    unsigned firstCounter = 0;       // sample counter of the first packet (then +1, wrapping)
-    unsigned seed = 1;               // raw values 0 to 1023 drawn from it
+    int channels = 1;             // N, 1 to 8
+    int packets = 0;              // packets per "$X%"; 0: "$X%" streams nothing
+    int packetsPerSecond = 1300;  // pace; 0: as fast as the line takes them
+    int startDelayMs = 100;       // from "$X%" to the first packet
+    unsigned firstCounter = 0;    // sample counter of the first packet (then +1, wrapping)
+    unsigned seed = 1;            // raw values 0 to 1023 drawn from it
     // When not empty, packet i carries values[i % size] (missing channels 0) instead.
     std::vector<std::vector<unsigned>> values;
 };
