@@ -40,8 +40,8 @@ struct TRawReadRule;
 //
 // Member definitions are spread by concern: form_measures_n.cpp (window, columns, charts,
 // layouts), form_measures_n_acquisition.cpp (raw acquisition, record file),
-// form_measures_n_tests.cpp (test measures), form_measures_n_settings.cpp (display file, save,
-// board programming).
+// form_measures_n_testmeasures.cpp (test measures), form_measures_n_settings.cpp (display file,
+// save, connection indicators, board programming).
 class TForm_Measures_n : public QWidget {
     Q_OBJECT
 public:

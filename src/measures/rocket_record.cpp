@@ -7,6 +7,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 #include "workspace/text_file.h"
 
@@ -82,28 +84,52 @@ std::string RecordCsvPath(const std::string& recordPath) {
 
 namespace {
 
-void AppendNumber(std::string& out, long long value) {
-    char digits[24];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    out.append(digits, result.ptr);
+// Writes value in decimal at `at`; returns the end.
+char* WriteNumber(char* at, unsigned value) {
+    char digits[10];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    while (count > 0) *at++ = digits[--count];
+    return at;
+}
+
+// The export value of every raw word, worked out once per export rather than once per value.
+const std::vector<unsigned>& ExportScaleTable() {
+    static const std::vector<unsigned> table = [] {
+        std::vector<unsigned> values(65536);
+        for (unsigned raw = 0; raw < values.size(); ++raw)
+            values[raw] = static_cast<unsigned>(std::nearbyint(raw * kExportMillivoltsPerUnit));
+        return values;
+    }();
+    return table;
 }
 
 }  // namespace
 
-void ExportRecordCsvText(std::string_view record, std::string& out) {
+void ExportRecordCsv(std::string_view record, const std::function<void(std::string_view)>& sink) {
     const std::size_t size = record.size();
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(record.data());
+    // The text goes out in pieces of about this size, each ending after a whole row, so that the
+    // export of a full record never holds its whole text.
+    std::vector<char> buffer(std::size_t{1} << 20);
+    std::size_t used = 0;
+    std::size_t rowStart = 0;  // what lies before it is whole and may go out
+
     std::size_t index = 0;
     // The header line, as recorded, up to its first LF.
     while (index < size && index < 1000) {
-        const char byte = record[index++];
-        if (byte == '\n') break;
+        if (bytes[index++] == '\n') break;
     }
-    out.append(record.data(), index);
+    std::memcpy(buffer.data(), bytes, index);
+    used = rowStart = index;
 
+    const std::vector<unsigned>& scale = ExportScaleTable();
     bool ffSeen = false;
     bool endSeen = false;
     bool first = true;
-    std::size_t rowStart = out.size();
     auto see = [&](unsigned char byte) {
         if (byte == 0xFF) {
             ffSeen = true;
@@ -114,31 +140,44 @@ void ExportRecordCsvText(std::string_view record, std::string& out) {
         }
     };
     while (index < size) {
-        const unsigned char hi = static_cast<unsigned char>(record[index++]);
+        // Room for one more value (at most "192000;") or a line end.
+        if (buffer.size() - used < 8) {
+            if (rowStart > 0) {
+                sink(std::string_view(buffer.data(), rowStart));
+                std::memmove(buffer.data(), buffer.data() + rowStart, used - rowStart);
+                used -= rowStart;
+                rowStart = 0;
+            } else {
+                buffer.resize(buffer.size() * 2);  // one row longer than the buffer
+            }
+        }
+        const unsigned char hi = bytes[index++];
         see(hi);
         // A record cut after an odd byte reads its missing last byte as 0.
-        const unsigned char lo = index < size ? static_cast<unsigned char>(record[index]) : 0;
+        const unsigned char lo = index < size ? bytes[index] : 0;
         ++index;
         see(lo);
         if (endSeen) {
-            out += "\r\n";
-            rowStart = out.size();
+            buffer[used++] = '\r';
+            buffer[used++] = '\n';
+            rowStart = used;
             ffSeen = false;
             endSeen = false;
             first = true;
             continue;
         }
-        long long value = hi * 256 + lo;
-        if (first) {
-            first = false;
-        } else {
-            value = static_cast<long long>(std::nearbyint(value * kExportMillivoltsPerUnit));
-        }
-        AppendNumber(out, value);
-        out += ';';
+        const unsigned value = hi * 256u + lo;
+        used = static_cast<std::size_t>(
+            WriteNumber(buffer.data() + used, first ? value : scale[value]) - buffer.data());
+        first = false;
+        buffer[used++] = ';';
     }
     // A row the record does not end with FF FE is not written.
-    out.resize(rowStart);
+    if (rowStart > 0) sink(std::string_view(buffer.data(), rowStart));
+}
+
+void ExportRecordCsvText(std::string_view record, std::string& out) {
+    ExportRecordCsv(record, [&out](std::string_view piece) { out.append(piece); });
 }
 
 void WriteRecordFile(const std::string& path, const char* data, long long size) {
@@ -178,10 +217,6 @@ long long ReadRecordFile(const std::string& path, char* buffer) {
 }
 
 void WriteRecordExport(const std::string& csvPath, std::string_view record) {
-    std::string text;
-    // About two text bytes per record byte; one allocation for the whole export.
-    text.reserve(record.size() * 2 + 1024);
-    ExportRecordCsvText(record, text);
     const int fd = ::open(csvPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     auto fail = [&](int error) {
         if (fd >= 0) ::close(fd);
@@ -189,13 +224,15 @@ void WriteRecordExport(const std::string& csvPath, std::string_view record) {
                           FrenchSystemError(error));
     };
     if (fd < 0) fail(errno);
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) fail(n < 0 ? errno : EIO);
-        written += static_cast<std::size_t>(n);
-    }
+    ExportRecordCsv(record, [&](std::string_view piece) {
+        std::size_t written = 0;
+        while (written < piece.size()) {
+            const ssize_t n = ::write(fd, piece.data() + written, piece.size() - written);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) fail(n < 0 ? errno : EIO);
+            written += static_cast<std::size_t>(n);
+        }
+    });
     if (::close(fd) != 0)
         throw EInOutError("Impossible d'écrire le fichier " + csvPath + " : " +
                           FrenchSystemError(errno));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -82,6 +83,8 @@ std::string RecordCsvPath(const std::string& recordPath);
 // is the counter, written unchanged; the others are millivolts at the export scale, rounded.
 // Every value is followed by ";", every row by CR LF.
 void ExportRecordCsvText(std::string_view record, std::string& out);
+// The same export handed to sink in pieces, each ending after a whole row (or the header).
+void ExportRecordCsv(std::string_view record, const std::function<void(std::string_view)>& sink);
 
 // ---- Record files. Each throws EInOutError with a French message.
 
