@@ -114,7 +114,7 @@ void ExportRecordCsv(std::string_view record, const std::function<void(std::stri
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(record.data());
     // The text goes out in pieces of about this size, each ending after a whole row, so that the
     // export of a full record never holds its whole text.
-    std::vector<char> buffer(std::size_t{1} << 20);
+    std::vector<char> buffer(std::size_t{1} << 16);
     std::size_t used = 0;
     std::size_t rowStart = 0;  // what lies before it is whole and may go out
 
