@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "station_sim/pty_peer.h"
+#include "station_sim/rocket_stream.h"
 
 // A ground station, key or board on a pseudo-terminal, for tests and for trying the program
 // without hardware. It answers the link-level requests the way the devices do and records every
@@ -157,6 +159,13 @@ public:
     void StopMission();
     bool MissionStreaming() const;
 
+    // Rocket mode: from now on "$X%" starts the raw packet stream of this plan (see
+    // RocketStream) instead of a balloon mission. GoSilent, Unplug and "$Q%" end it too.
+    void SetRocketPlan(RocketPlan plan);
+    RocketStream& Rocket();
+    // Answers the rocket test measure "$D?%\r\n" with these values (RocketTestLine + "%\r\n").
+    void SetRocketTestValues(const std::vector<unsigned>& millivolts);
+
 private:
     using Handler = std::function<void(const std::string& fields)>;
     enum class Tail { None, AfterPercent, AfterCr };
@@ -211,6 +220,10 @@ private:
     int missions_ended_ = 0;  // streams ended since the plan was set
     bool closing_ = false;
     std::thread stream_thread_;
+
+    bool rocket_mode_ = false;
+    // Made on the peer below and freed first thing in the destructor, before the peer goes.
+    std::unique_ptr<RocketStream> rocket_;
 
     // Last, so that its thread (which calls back into this object) stops before the rest goes.
     PtyPeer peer_;
