@@ -195,6 +195,8 @@ StationEmulator::StationEmulator(char identityKind, std::string identifier)
         StopMissionLocked();
     });
 
+    AddProgrammingAnswers();
+
     stream_thread_ = std::thread([this] { StreamLoop(); });
     peer_.SetResponder([this](PtyPeer&, const std::string& piece) { Take(piece); });
 }
