@@ -557,7 +557,8 @@ TEST(BalloonAcquisition, EveryGoodLineTheStationPassesOnReachesTheRecordingFiles
     Press(TAction::Stop);
     Form_Base->Timer_CloseFileTimer();
 
-    std::string data = "Heure;Voie1;Voie2;Voie3;Voie4;Voie5;Voie6;Voie7;Voie8;RSSI\r\n";
+    // The channel names of the shipped balloon protocol, from the measure window.
+    std::string data = "Heure;Temp_Int;Temp_Ext;Pression;Humidite;Lumiere;UV;CO2;Batterie;RSSI\r\n";
     std::string gps = "Date;Time;Latitude;Longitude;Altitude;Sat;RSSI\r\n";
     long long good = 0;
     for (const std::string& line : sent) {
@@ -571,7 +572,8 @@ TEST(BalloonAcquisition, EveryGoodLineTheStationPassesOnReachesTheRecordingFiles
     }
     EXPECT_EQ(ReadFileBytes(Form_Base->FDataStem + "001.csv"), data);
     EXPECT_EQ(ReadFileBytes(Form_Base->FMapsStem + "001.txt"), gps);
-    EXPECT_EQ(ReadFileBytes(Form_Base->FDataGPSStem + "001.csv"), ReferenceMergedJournal(data, gps));
+    EXPECT_EQ(ReadFileBytes(Form_Base->FDataGPSStem + "001.csv"),
+              ReferenceMergedJournal(data, gps));
     EXPECT_EQ(Form_Base->FFramesReceived, good);
     EXPECT_TRUE(session.Dialogs().empty());
 }

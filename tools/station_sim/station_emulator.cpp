@@ -195,6 +195,7 @@ StationEmulator::StationEmulator(char identityKind, std::string identifier)
         StopMissionLocked();
     });
 
+    AddBalloonBoardAnswers();
     AddProgrammingAnswers();
 
     stream_thread_ = std::thread([this] { StreamLoop(); });

@@ -27,6 +27,8 @@
 //   "$V?%\r\n"                     ->  "$V" + firmware text + "\n"  version, read up to LF
 //   "$I?%\r\n"                     ->  "$" + kind + identifier + "%" (nothing after it)
 //   "$L%\r\n"                      ->  "$L" + signal digits + "%\r\n"
+//   "$D?%"                         ->  a balloon test-measure line, "%\r\n" (balloon_board.cpp)
+//   "$XSM1%\r\n" / "$XSM0%\r\n"      ->  external-data test lines ended by "%", then none
 // Every other command (modes, radio, measure, SD, GSM, end of link ...) is recorded and not
 // answered.
 //
@@ -117,6 +119,16 @@ public:
     // in place of the built-in answer if it has one. For example SetAnswer("D?", line).
     void SetAnswer(const std::string& code, std::string answer);
 
+    // Balloon board (balloon_board.cpp). Each test measure "$D?%" is answered with
+    // "#D" HHMMSS (";" + 4 digits) x 8 ";R" + signal digits + "%\r\n": the time of day, and
+    // values that change from one answer to the next (answer n, channel k: (300 n + 100 k) mod
+    // 3000). The answers sent so far, without their "%\r\n":
+    std::vector<std::string> SentTestMeasureLines() const;
+    // The lines the board sends during the external-data test, without their "%": "$XSM1%"
+    // queues them interval_ms apart, "$XSM0%" drops those not yet sent. By default three lines
+    // "#Ext data 1" to "#Ext data 3", 50 ms apart.
+    void SetExtTestLines(std::vector<std::string> lines, int interval_ms);
+
     // Faults on demand.
     // Stops answering (and drops answers not yet sent); commands are still recorded.
     void GoSilent();
@@ -178,6 +190,9 @@ private:
     void OnCommand(const std::string& code, Handler handler);
     void OnCommandWithFields(const std::string& code, Handler handler);
 
+    // The balloon board's answers (balloon_board.cpp), registered by the constructor.
+    void AddBalloonBoardAnswers();
+
     void Take(const std::string& piece);
     void Dispatch(const std::string& command);
     // Sends an answer now, unless silent; cuts it when asked. Called with mutex_ held.
@@ -200,6 +215,9 @@ private:
     std::vector<ReceivedCommand> commands_;
     std::map<std::string, Handler> exact_;
     std::map<std::string, Handler> with_fields_;
+    std::vector<std::string> test_measures_sent_;
+    std::vector<std::string> ext_test_lines_ = {"#Ext data 1", "#Ext data 2", "#Ext data 3"};
+    int ext_test_interval_ms_ = 50;
 
     // The mission stream runs on a thread of its own, so that its pace does not depend on what
     // the program sends. It takes only mission_mutex_ (and the peer's queue), never mutex_.
