@@ -203,6 +203,7 @@ StationEmulator::StationEmulator(char identityKind, std::string identifier)
     });
 
     AddBalloonBoardAnswers();
+    AddProgrammingAnswers();
 
     rocket_ = std::make_unique<RocketStream>(peer_);
     stream_thread_ = std::thread([this] { StreamLoop(); });

@@ -77,6 +77,9 @@ struct MissionPlan {
     unsigned seed = 1;  // same seed, same lines
 };
 
+// A command as it may be shown or logged: the digits of a SIM PIN are masked.
+std::string MaskSecrets(const std::string& command);
+
 // The lines of a plan, in the order the stream sends them, without their "%\r\n".
 std::vector<std::string> MissionLines(const MissionPlan& plan);
 
@@ -166,8 +169,29 @@ public:
     // Answers the rocket test measure "$D?%\r\n" with these values (RocketTestLine + "%\r\n").
     void SetRocketTestValues(const std::vector<unsigned>& millivolts);
 
+    // Board programming and the text-message test (station_emulator_gsm.cpp).
+    //
+    // A programming command received: the radio channel table "$F&" and channel choice "$F=",
+    // the GSM schedule "$GSMPD=", phone count "$GSMS", phone book "$GSMF" and SIM PIN "$GSMPIN".
+    // command is its bytes up to its "%" with the PIN digits masked; meaning tells what it
+    // carries, for a reader.
+    struct ProgrammingEntry {
+        std::chrono::steady_clock::time_point at;
+        std::string command;
+        std::string meaning;
+    };
+    std::vector<ProgrammingEntry> ProgrammingLog() const;
+    // The lines that the board's modem traces after "$GSMT%", each sent ended by LF as the
+    // program reads them during the test. A few lines of a modem coming up by default.
+    void SetSmsTestTrace(std::vector<std::string> lines);
+
 private:
     using Handler = std::function<void(const std::string& fields)>;
+    // Registers the answers and the log of the programming commands.
+    void AddProgrammingAnswers();
+    void LogProgramming(std::string meaning);
+    std::vector<ProgrammingEntry> programming_;
+    std::vector<std::string> sms_trace_;
     enum class Tail { None, AfterPercent, AfterCr };
 
     // Registers the answer to a command: exact code ("#", "V?") or, for a command with fields,
