@@ -182,7 +182,12 @@ int TForm_Base::ScreenWidth() {
 }
 
 // Defined here, where the recording file is a complete type.
-TForm_Base::~TForm_Base() = default;
+TForm_Base::~TForm_Base() {
+    // Closing the port runs the reader's last hand-over, if one is pending: it must not reach
+    // this window while its members are being destroyed.
+    SerialPort->SetOnRxData({});
+    SerialPort->Close();
+}
 
 TForm_Base::TForm_Base(QWidget* parent) : QWidget(parent) {
     setObjectName("Form_Base");
