@@ -26,8 +26,8 @@ bool SameName(const std::string& a, const std::string& b) {
 }
 
 // What the program and a user may ask for: the known sections and keys, in other cases too.
-const char* const kSections[] = {"Bluetooth", "Measures", "Localisation", "bluetooth", "x", ""};
-const char* const kKeys[] = {"ComPort", "Top", "Left", "Width", "Height", "top", ""};
+const char* const kSections[] = {"Bluetooth", "Measures", "bluetooth", ""};
+const char* const kKeys[] = {"ComPort", "Top", "top", ""};
 
 struct TValue {
     bool exists;

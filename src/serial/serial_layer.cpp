@@ -35,9 +35,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Bytes read from the port in one go at most, so that a sender that never pauses cannot keep
-// a zero-time-out read (on the user-interface thread) busy.
-constexpr std::size_t kMaxPullBytes = SerialLayer::kMaxPullBytes;
 // Longest wait for the output queue to drain on Flush: a device holding CTS low must not freeze
 // closing, and purge drops what is left anyway.
 constexpr int kFlushLimitMs = 2000;

@@ -88,7 +88,8 @@ public:
     std::string RecvTerminated(int timeout_ms, const std::string& terminator);
     // Far above any line the devices send (a few hundred bytes at most).
     static constexpr std::size_t kMaxLineBytes = 64 * 1024;
-    // Bytes read from the port in one go at most.
+    // Bytes read from the port in one go at most, so that a sender that never pauses cannot keep
+    // a zero-time-out read (on the user-interface thread) busy.
     static constexpr std::size_t kMaxPullBytes = 1 << 20;
     // The held-back bytes alone when there are any; else everything waiting at the port, waiting
     // up to timeout_ms for some when nothing is there; else an empty text.
