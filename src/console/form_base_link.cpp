@@ -166,10 +166,14 @@ void TForm_Base::BitBtn_ConnexionClick() {
 }
 
 void TForm_Base::LinkLost() {
-    FLinkLostPending = false;
-    if (!SerialPort->Active() || !SerialPort->SynSer().HungUp()) return;
-    // Nothing can be sent to a device that is gone: no "$Q%", no pause.
+    if (!SerialPort->Active() || !SerialPort->SynSer().HungUp()) {
+        FLinkLostPending = false;
+        return;
+    }
+    // Nothing can be sent to a device that is gone: no "$Q%", no pause. Still pending while the
+    // port closes, so that a hand-over run by the close does not ask for this again.
     SerialPort->Close();
+    FLinkLostPending = false;
     Label_DeviceType->hide();
     Label_DeviceConnected->hide();
     Image_RecordEnable->hide();

@@ -175,4 +175,5 @@ private:
     std::string FEndString;
     std::unique_ptr<TSerialReadThread> FReadThread;
     bool FInHandOver = false;
+    bool FClosing = false;
 };

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <random>
@@ -79,7 +80,11 @@ TEST(KilledSave, EachKindOfSettingsSaveLeavesTheOldOrTheNewFileWhereverItIsKille
         // The two versions as a finished save leaves them (the ini keeps what it read, so the
         // first is made over the second to be the same bytes as in the loop).
         Saved(kind, path, 0);
+        const auto started = std::chrono::steady_clock::now();
         const std::string second = Saved(kind, path, 1);
+        // Kills spread over a few saves, however long one lasts on this machine and build.
+        const auto oneSave = std::chrono::duration_cast<std::chrono::microseconds>(
+            std::chrono::steady_clock::now() - started);
         const std::string first = Saved(kind, path, 0);
         ASSERT_NE(first, second);
 
@@ -104,7 +109,8 @@ TEST(KilledSave, EachKindOfSettingsSaveLeavesTheOldOrTheNewFileWhereverItIsKille
             char said = 0;
             ASSERT_EQ(::read(ready[0], &said, 1), 1);
             ::close(ready[0]);
-            std::uniform_int_distribution<int> delay(0, 40000);
+            std::uniform_int_distribution<long long> delay(
+                0, std::max<long long>(3 * oneSave.count(), 2000));
             std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
             ::kill(child, SIGKILL);
             int status = 0;
