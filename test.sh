@@ -3,5 +3,6 @@
 source "$(dirname "${BASH_SOURCE[0]}")/scripts/common.sh"
 install_packages
 build
+install_leaflet
 cd "$BUILD_DIR"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" "$@"

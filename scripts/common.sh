@@ -41,6 +41,21 @@ build() {
   cmake --build "$BUILD_DIR" "$@"
 }
 
+# The Leaflet release that the map page names, cached under a build folder for the browser test
+# of the map page, which serves it in place of the CDN (tests/map/map_browser_test.cpp). npm
+# comes with Debian's nodejs when no other nodejs brought it.
+LEAFLET_VERSION=1.3.4
+install_leaflet() {
+  local cache="${1:-$BUILD_DIR}/npm"
+  if [ -f "$cache/node_modules/leaflet/package.json" ] &&
+     grep -q "\"version\": \"$LEAFLET_VERSION\"" "$cache/node_modules/leaflet/package.json"; then
+    return
+  fi
+  command -v npm >/dev/null || install_packages npm
+  mkdir -p "$cache"
+  npm install --prefix "$cache" --no-save --no-audit --no-fund "leaflet@$LEAFLET_VERSION"
+}
+
 # Installs the project-type templates into the data root, never overwriting a user's files.
 install_data_root() {
   local data="$HOME/ZobaluData"

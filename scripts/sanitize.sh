@@ -9,6 +9,7 @@ if [ ! -f "$ASAN_DIR/build.ninja" ]; then
     -DZOBALU_SANITIZE=ON -DZOBALU_BUILD_BENCH=OFF
 fi
 cmake --build "$ASAN_DIR"
+install_leaflet "$ASAN_DIR"
 cd "$ASAN_DIR"
 # Leaks are not checked: the browser runtime and the windows live to the end by design.
 export ASAN_OPTIONS="detect_leaks=0:halt_on_error=1:suppressions=$ROOT_DIR/scripts/asan.supp"

@@ -44,6 +44,10 @@ void ShowError(const QString& title, const QString& text, QWidget* parent) {
     Run({TDialogKind::Error, title, text}, parent);
 }
 
+void ShowWarning(const QString& title, const QString& text, QWidget* parent) {
+    Run({TDialogKind::Warning, title, text}, parent);
+}
+
 TDialogAnswer AskYesNo(const QString& title, const QString& text, QWidget* parent) {
     TDialogRequest request{TDialogKind::Confirmation, title, text};
     if (Handler()) return Handler()(request) == mrYes ? mrYes : mrNo;

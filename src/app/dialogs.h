@@ -23,6 +23,7 @@ struct TDialogRequest {
 void ShowMessage(const QString& text, QWidget* parent = nullptr);
 void ShowInformation(const QString& title, const QString& text, QWidget* parent = nullptr);
 void ShowError(const QString& title, const QString& text, QWidget* parent = nullptr);
+void ShowWarning(const QString& title, const QString& text, QWidget* parent = nullptr);
 // Asks a Yes/No question; returns mrYes or mrNo.
 TDialogAnswer AskYesNo(const QString& title, const QString& text, QWidget* parent = nullptr);
 // Asks an OK/Cancel question; returns mrOk or mrCancel.

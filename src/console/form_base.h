@@ -64,6 +64,9 @@ public:
     void ShowRSSI(const std::string& text);
     // Counts the line just handled in the 60-line reception-rate window and shows the rate.
     void UpdateReceptionRate();
+    // The rocket record is full: stops and saves it, tells the user, then starts a new record
+    // (once the running acquisition has returned).
+    void StopAtMemoryLimit();
 
     // Base caption; an open project adds its type and name after it.
     std::string FCaptionText = "ZOBALU - ";

@@ -276,11 +276,15 @@ void TForm_Base::Timer_NodalSMSTimer() {
 
 void TForm_Base::Timer_StatisticsModCONTTimer() {
     Label_TramesRecues->setText(QString::number(FFramesReceived));
-    const int stored = Form_Measures_n->FBufferIndex;
-    ColorProgress_Memory->setValue(kSampleBufferSize - stored);
+    const long long stored = Form_Measures_n->FBufferIndex;
+    ColorProgress_Memory->setValue(static_cast<int>(kSampleBufferSize - stored));
     ++FChronoSeconds;
     Label_Chrono->setText(Q(FormatDuration(FChronoSeconds, 0)));
     if (stored < kSampleBufferLimit) return;
+    StopAtMemoryLimit();
+}
+
+void TForm_Base::StopAtMemoryLimit() {
     Image_StopActivateClick();
     ShowMessage(QString::fromUtf8("Fin mémoire des données atteinte.\r\nEnregistrement arrêté "
                                   "automatiquement.\r\nFichier de données fermé."),

@@ -121,7 +121,12 @@ void OpenRecordFiles() {
         const int number = base.FRecordNumber + 1;
         TFile data =
             Open(RecordFilePath(base.FDataStem, number, kDataJournalExtension), TMode::Create);
-        data->WriteLine(DataJournalHeader(JournalChannelNames({}, kBalloonChannelCount)));
+        // The names of the measure window's columns; with no protocol loaded, the eight values
+        // of a balloon frame under their default names.
+        const int channels = Form_8Measures->FChannelCount > 0 ? Form_8Measures->FChannelCount
+                                                               : kBalloonChannelCount;
+        data->WriteLine(
+            DataJournalHeader(JournalChannelNames(Form_8Measures->ChannelNames(), channels)));
         TFile gps = Open(RecordFilePath(base.FMapsStem, number, kGpsTrackExtension), TMode::Create);
         gps->WriteLine(GpsTrackHeader());
         TFile ext;

@@ -1,18 +1,124 @@
 #include "settings/form_update.h"
 
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
 #include <QTimer>
 
 #include "app/call_trace.h"
+#include "app/forms.h"
+#include "measures/form_8measures.h"
+#include "measures/form_measures_n.h"
+#include "settings/form_gsm.h"
+#include "settings/form_radio.h"
+#include "settings/form_settings_look.h"
+#include "workspace/form_start.h"
+
+using namespace settings_look;
+
+namespace {
+
+constexpr int kStepInterval = 500;
+const QColor kSilver = ToolkitColour(0xC0C0C0);  // waiting
+const QColor kNavy = ToolkitColour(0x800000);    // under way
+const QColor kGreen = ToolkitColour(0x008000);   // done
+
+QLabel* StepLabel(QWidget* parent, const char* name, const QString& caption, int top) {
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    label->setGeometry(24, top, 230, 22);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    SetFontColour(label, kSilver);
+    return label;
+}
+
+}  // namespace
 
 TForm_Update::TForm_Update(QWidget* parent) : QWidget(parent) {
     setObjectName("Form_Update");
     setWindowTitle(QString::fromUtf8("Update"));
+    setFixedSize(280, 140);
+
+    GroupBox_Update = new QGroupBox(QString::fromUtf8("Mise à jour carte Zobalu"), this);
+    GroupBox_Update->setObjectName("GroupBox_Update");
+    GroupBox_Update->setGeometry(10, 10, 260, 120);
+    Label_UpdateFrequency = StepLabel(GroupBox_Update, "Label_UpdateFrequency",
+                                      QString::fromUtf8("Fréquence Radio"), 26);
+    Label_UpdateSDX =
+        StepLabel(GroupBox_Update, "Label_UpdateSDX", QString::fromUtf8("Paramètres SD & Ext"), 56);
+    Label_UpdateGSM =
+        StepLabel(GroupBox_Update, "Label_UpdateGSM", QString::fromUtf8("Paramètres GSM"), 86);
 
     Timer_Update = new QTimer(this);
     Timer_Update->setObjectName("Timer_Update");
-    Timer_Update->setInterval(500);
+    Timer_Update->setInterval(kStepInterval);
+    connect(Timer_Update, &QTimer::timeout, this, &TForm_Update::Timer_UpdateTimer);
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    FormCreate();
+}
+
+void TForm_Update::FormCreate() {
+    SilverLabels();
+    FStep = 0;
+}
+
+void TForm_Update::SilverLabels() {
+    for (QLabel* label : {Label_UpdateFrequency, Label_UpdateSDX, Label_UpdateGSM})
+        SetFontColour(label, kSilver);
 }
 
 void TForm_Update::ResetSteps() {
     TraceCall("ResetSteps");
+    SilverLabels();
+    FStep = 0;
+}
+
+template <typename Call>
+void TForm_Update::RunStep(Call call) {
+    Timer_Update->stop();
+    // The call may block the thread: show the step under way first.
+    GroupBox_Update->repaint();
+    call();
+    ++FStep;
+    Timer_Update->setInterval(kStepInterval);
+    Timer_Update->start();
+}
+
+void TForm_Update::Timer_UpdateTimer() {
+    switch (FStep) {
+        case 0:
+            SetFontColour(Label_UpdateFrequency, kNavy);
+            RunStep([] { Form_Radio->SendRadioSettings(); });
+            break;
+        case 1:
+            SetFontColour(Label_UpdateFrequency, kGreen);
+            SetFontColour(Label_UpdateSDX, kNavy);
+            RunStep([] {
+                const std::string& type = Form_Start->FProjectType;
+                if (type == "Ballon" || type == "Pludo2") Form_8Measures->ProgramBoardMeasures();
+                if (type == "Fusee") Form_Measures_n->ProgramBoardMeasures();
+            });
+            break;
+        case 2:
+            SetFontColour(Label_UpdateSDX, kGreen);
+            SetFontColour(Label_UpdateGSM, kNavy);
+            RunStep([] { Form_GSM->ProgramGSM(); });
+            break;
+        case 3:
+            SetFontColour(Label_UpdateGSM, kGreen);
+            FStep = 4;
+            break;
+        case 4:
+            FStep = 0;
+            Timer_Update->stop();
+            hide();
+            break;
+        default:
+            break;
+    }
 }

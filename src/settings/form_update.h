@@ -2,18 +2,42 @@
 
 #include <QWidget>
 
+class QGroupBox;
+class QLabel;
 class QTimer;
 
-// Window "Update": programs a newly linked board step by step, one step per tick of its timer.
-// Its steps arrive with their own work; for now it exists with its caption and its timer.
+// Window "Update": programs a connected board with the open project's settings in three steps,
+// one every half second, and shows their progress: the radio settings, the measure settings of
+// the project type's measure window, the text-message settings. It sends nothing itself and
+// waits for no answer: each step calls the operation of another window.
 class TForm_Update : public QWidget {
     Q_OBJECT
 public:
     explicit TForm_Update(QWidget* parent = nullptr);
 
-    // Sends the next run back to its first step.
+    // Turns the three labels silver and sends the next run back to its first step. Traced.
     void ResetSteps();
 
+    // The next step of the run, 0 to 4.
+    int Step() const { return FStep; }
+
+    QGroupBox* GroupBox_Update;
+    QLabel* Label_UpdateFrequency;
+    QLabel* Label_UpdateSDX;
+    QLabel* Label_UpdateGSM;
     // 500 ms, off at start; callers start a run by showing the window and enabling it.
     QTimer* Timer_Update;
+
+public slots:
+    void FormCreate();
+    void Timer_UpdateTimer();
+
+private:
+    void SilverLabels();
+    // Runs a step's call with the timer stopped, then starts the next step 500 ms after the call
+    // has returned, however long it took.
+    template <typename Call>
+    void RunStep(Call call);
+
+    int FStep = 0;
 };

@@ -334,14 +334,17 @@ TEST(Connection,
 
     ASSERT_TRUE(session.ConnectBluetooth());
 
-    const std::string all = kAskedBluetooth + "$MPAK%\r\n";
+    const std::string moded = kAskedBluetooth + "$MPAK%\r\n";
+    const TRadioSend radio = RadioSendOf("Ballon");
+    const std::string all = moded + radio.All();
     Events expected{
         {"Pause 500", lsWaitHandshake, "", "", false},
         {"Pause 200", lsWaitHandshake, "", "$#%\r\n", false},
         {"Pause 200", lsWaitVersion, "\n", "$#%\r\n", false},
         {"Pause 200", lsWaitIdentity, "%", "$#%\r\n$V?%\r\n", false},
-        {"Pause 800", lsWaitIdentity, "%", all, true},
-        {"SendRadioSettings", lsWaitIdentity, "%", all, true},
+        {"Pause 800", lsWaitIdentity, "%", moded, true},
+        {"SendRadioSettings", lsWaitIdentity, "%", moded, true},
+        {"Pause 500", lsWaitIdentity, "%", moded + radio.table, true},
     };
     for (const char* activation : {"Form_GSM.FormActivate", "Form_Radio.FormActivate",
                                    "Form_8Measures.FormActivate", "Form_Measures_n.FormActivate"})
@@ -509,14 +512,13 @@ TEST_P(UpdateDevice, SendsTheConnectedDeviceItsSettingsAgain) {
     EXPECT_EQ(Form_Update->Timer_Update->isActive(), c.updateShown);
 }
 
-INSTANTIATE_TEST_SUITE_P(Connection, UpdateDevice,
-                         testing::Values(TUpdateCase{"NothingConnected", 0, {}, false},
-                                         TUpdateCase{"Board", 'B', {}, true},
-                                         TUpdateCase{"Station", 'S', {"SendRadioSettings"}, false},
-                                         TUpdateCase{"Key", 'K', {"SendRadioSettings"}, false}),
-                         [](const testing::TestParamInfo<TUpdateCase>& info) {
-                             return std::string(info.param.label);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Connection, UpdateDevice,
+    testing::Values(TUpdateCase{"NothingConnected", 0, {}, false},
+                    TUpdateCase{"Board", 'B', {}, true},
+                    TUpdateCase{"Station", 'S', {"SendRadioSettings", "Pause 500"}, false},
+                    TUpdateCase{"Key", 'K', {"SendRadioSettings", "Pause 500"}, false}),
+    [](const testing::TestParamInfo<TUpdateCase>& info) { return std::string(info.param.label); });
 
 // ---- a device pulled out during the handshake
 
@@ -561,7 +563,9 @@ TEST_P(DeviceUnplugged, LeavesTheProgramResponsiveAndAbleToConnectAgain) {
     EXPECT_EQ(Form_Base->FDeviceKind, dkStation);
     EXPECT_EQ(session.Label("Label_DeviceConnected")->text(), "NEW00001");
     EXPECT_TRUE(second.WaitForCommand("$MPAK%\r\n", 2000));
-    EXPECT_EQ(Visible(second.ReceivedBytes()), Visible(kAsked + "$MPAK%\r\n"));
+    EXPECT_TRUE(second.WaitForCommand(RadioSendOf("Ballon").choice, 2000));
+    EXPECT_EQ(Visible(second.ReceivedBytes()),
+              Visible(kAsked + "$MPAK%\r\n" + RadioSendOf("Ballon").All()));
 }
 
 INSTANTIATE_TEST_SUITE_P(

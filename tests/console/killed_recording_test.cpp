@@ -98,7 +98,9 @@ TEST(KilledRecording, LosesNoLineItHadHandled) {
     ASSERT_FALSE(journal.empty());
 
     const std::string written = ReadFileBytes(journal);
-    std::string expected = "Heure;Voie1;Voie2;Voie3;Voie4;Voie5;Voie6;Voie7;Voie8;RSSI\r\n";
+    // The channel names of the shipped balloon protocol, from the measure window.
+    std::string expected =
+        "Heure;Temp_Int;Temp_Ext;Pression;Humidite;Lumiere;UV;CO2;Batterie;RSSI\r\n";
     long long expectedLines = 0;
     for (const std::string& line : MissionLines(KilledMissionPlan())) {
         if (expected.size() >= written.size()) break;

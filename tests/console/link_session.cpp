@@ -225,6 +225,24 @@ void LinkSession::Log(const std::string& what) {
     if (FOnEvent) FOnEvent(FEvents.back());
 }
 
+TRadioSend RadioSendOf(const std::string& type) {
+    using namespace std::string_literals;
+    if (type == "Ballon")
+        return {
+            "$F&9450\xD9\x5C\xCD"
+            "9525\xD9\x61\x9A"
+            "9600\xD9\x66\x66%\r\n"s,
+            "$F=9450%\r\n"};
+    if (type == "Fusee")
+        return {
+            "$F&8800\xD9\x33\x33"
+            "8950\xD9\x3C\xCD"
+            "9100\xD9\x46\x66%\r\n"s,
+            "$F=8800%\r\n"};
+    // "Pludo2", and "Autre" made from its template.
+    return {"", "$F=9525%\r\n"};
+}
+
 QColor Background(const QLabel* label) {
     return label->palette().color(QPalette::Window);
 }

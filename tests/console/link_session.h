@@ -130,6 +130,15 @@ private:
 inline const std::string kNormal = "%\r\n";
 inline const std::string kAsked = "$#%$V?%\r\n$I?%\r\n";
 
+// The radio settings that a new project of a type sends (its template's channel in use): the
+// channel table of the type, none for a type without one, then 500 ms later the channel choice.
+struct TRadioSend {
+    std::string table;
+    std::string choice;
+    std::string All() const { return table + choice; }
+};
+TRadioSend RadioSendOf(const std::string& type);
+
 // What the windows show, read back.
 QColor Background(const QLabel* label);
 QColor FontColour(const QLabel* label);

@@ -59,6 +59,12 @@ const std::string kNoExtData(48, '-');
 const QColor kSilver(192, 192, 192);
 const QColor kLime(0, 255, 0);
 
+// The measure part the balloon window plotted last: the last line of its raw frames memo.
+std::string LastPlotted() {
+    const QString text = Form_8Measures->Memo_RawFrames->toPlainText();
+    return text.isEmpty() ? std::string() : text.section('\n', -1).toStdString();
+}
+
 // line with byte c at position p (from 1).
 std::string WithAt(std::string line, std::size_t p, char c) {
     line.replace(p - 1, 1, 1, c);
@@ -163,7 +169,7 @@ TEST_F(MissionLines, FullMeasureLineWritesItsFiftyTwoByteJournalLineAndIsPlotted
     ASSERT_EQ(kMeasureJournal.size(), 52u);
     EXPECT_EQ(ReadBytes(DataPath()), kMeasureJournal + "\r\n");
     EXPECT_EQ(ReadBytes(GpsPath()), "");
-    EXPECT_EQ(Form_8Measures->FLastMeasurePart, kMeasurePart);
+    EXPECT_EQ(LastPlotted(), kMeasurePart);
     EXPECT_EQ(Text(Form_Base->Label_RSSI), "-88dBm");
     EXPECT_EQ(Text(Form_localisation->Label_GPSTime), "10:03:35");
     EXPECT_GE(Form_Base->FLastFrameTime, before);
@@ -197,7 +203,7 @@ TEST_F(MissionLines, MeasureLineWithASeparatorOutOfPlaceShowsSignalAndTimeButIsN
 
         EXPECT_EQ(Text(Form_Base->Label_RSSI), "-85dBm");
         EXPECT_EQ(Text(Form_localisation->Label_GPSTime), "10:03:35");
-        EXPECT_EQ(Form_8Measures->FLastMeasurePart, "");
+        EXPECT_EQ(LastPlotted(), "");
         EXPECT_EQ(Count(TakeCallTrace(), "Form_8Measures.AddMeasureFrame"), 0);
         EXPECT_EQ(Form_Base->FFramesReceived, 0);
         ExpectRateSlot(slot, false);
@@ -628,7 +634,7 @@ TEST_F(MissionLines, LinesOfARecordingWithoutOpenFilesAreHandledAndWriteNothing)
 
         EXPECT_EQ(Form_Base->FFramesReceived, 3);
         EXPECT_EQ(Form_Base->FGpsIndex, 2);
-        EXPECT_EQ(Form_8Measures->FLastMeasurePart, kMeasurePart);
+        EXPECT_EQ(LastPlotted(), kMeasurePart);
         ExpectNothingWritten();
     }
 }
@@ -639,14 +645,14 @@ TEST_F(MissionLines, TestMeasureAnswerIsPlottedAndCountedWhateverItsKind) {
     for (const char kind : {'M', 'D', 'x'}) {
         SCOPED_TRACE(kind);
         const std::string line = WithAt(kMeasure, 2, kind);
-        Form_8Measures->FLastMeasurePart.clear();
+        Form_8Measures->Memo_RawFrames->clear();
         const long long frames = Form_Base->FFramesReceived;
         const int slot = Form_Base->FRateIndex;
         const QDateTime before = QDateTime::currentDateTime();
 
         HandleTestMeasureLine(line);
 
-        EXPECT_EQ(Form_8Measures->FLastMeasurePart, kMeasurePart);
+        EXPECT_EQ(LastPlotted(), kMeasurePart);
         EXPECT_EQ(Form_Base->FFramesReceived, frames + 1);
         EXPECT_GE(Form_Base->FLastFrameTime, before);
         // Kept for the next reception-rate update, which this handler does not make.
@@ -676,14 +682,14 @@ TEST_F(MissionLines, TestMeasureAnswerNeedsOnlyItsSeparatorsUpToPosition48) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Form_8Measures->FLastMeasurePart.clear();
+        Form_8Measures->Memo_RawFrames->clear();
         Form_Base->FFramesReceived = 0;
         Form_Base->FGoodFrame = false;
         const QDateTime before = QDateTime::currentDateTime();
 
         HandleTestMeasureLine(c.line);
 
-        EXPECT_EQ(Form_8Measures->FLastMeasurePart, c.plotted ? kMeasurePart : "");
+        EXPECT_EQ(LastPlotted(), c.plotted ? kMeasurePart : "");
         EXPECT_EQ(Form_Base->FFramesReceived, c.plotted ? 1 : 0);
         EXPECT_EQ(Form_Base->FGoodFrame, c.plotted);
         EXPECT_GE(Form_Base->FLastFrameTime, before);

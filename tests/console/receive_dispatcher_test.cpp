@@ -84,16 +84,21 @@ TEST_P(StationIdentified, IsSetUpInOrderWithItsModeAndRadioSettingsAndShown) {
     ASSERT_TRUE(session.ConnectUsb());
 
     const std::string mode = c.mode;
-    const std::string all = kAsked + mode;
+    const std::string moded = kAsked + mode;
+    const TRadioSend radio = RadioSendOf(c.type);
+    const std::string all = moded + radio.All();
     Events expected = HandshakeEvents();
     if (key) {
-        // The project file first, then 300 ms, the mode, the idle state, the radio settings.
+        // The project file first, then 300 ms, the mode, the idle state, the radio settings:
+        // the type's channel table, 500 ms, the channel in use.
         expected = expected + Events{{"Pause 300", lsWaitIdentity, "%", kAsked, true},
-                                     {"SendRadioSettings", lsIdle, kNormal, all, true}};
+                                     {"SendRadioSettings", lsIdle, kNormal, moded, true},
+                                     {"Pause 500", lsIdle, kNormal, moded + radio.table, true}};
     } else {
         // The mode at once, 800 ms, the radio settings, then the idle state.
-        expected = expected + Events{{"Pause 800", lsWaitIdentity, "%", all, true},
-                                     {"SendRadioSettings", lsWaitIdentity, "%", all, true}};
+        expected = expected + Events{{"Pause 800", lsWaitIdentity, "%", moded, true},
+                                     {"SendRadioSettings", lsWaitIdentity, "%", moded, true},
+                                     {"Pause 500", lsWaitIdentity, "%", moded + radio.table, true}};
     }
     for (const char* activation : {"Form_GSM.FormActivate", "Form_Radio.FormActivate",
                                    "Form_8Measures.FormActivate", "Form_Measures_n.FormActivate"})

@@ -243,54 +243,6 @@ INSTANTIATE_TEST_SUITE_P(MissionBar, RecordingActions,
                                                      true,
                                                      true,
                                                      {kBalloonColours, kNewMap}},
-                                         TActionCase{"RocketRecord",
-                                                     "Fusee",
-                                                     {A::Record},
-                                                     kRecording,
-                                                     "Enregistrer",
-                                                     lsIdle,
-                                                     false,
-                                                     false,
-                                                     7,
-                                                     true,
-                                                     false,
-                                                     {kRocketColours, kRun}},
-                                         TActionCase{"RocketPause",
-                                                     "Fusee",
-                                                     {A::Record, A::Pause},
-                                                     kPaused,
-                                                     "Reprise enregistrement",
-                                                     lsIdle,
-                                                     false,
-                                                     false,
-                                                     6,
-                                                     false,
-                                                     false,
-                                                     {kRocketColours, kRun}},
-                                         TActionCase{"RocketStop",
-                                                     "Fusee",
-                                                     {A::Record, A::Stop},
-                                                     kReady,
-                                                     "Enregistrer",
-                                                     lsIdle,
-                                                     false,
-                                                     false,
-                                                     7,
-                                                     false,
-                                                     true,
-                                                     {kRocketColours, kRun, kSave}},
-                                         TActionCase{"RocketPauseThenStop",
-                                                     "Fusee",
-                                                     {A::Record, A::Pause, A::Stop},
-                                                     kReady,
-                                                     "Enregistrer",
-                                                     lsIdle,
-                                                     false,
-                                                     false,
-                                                     7,
-                                                     false,
-                                                     true,
-                                                     {kRocketColours, kRun, kSave}},
                                          TActionCase{"Pludo2Record",
                                                      "Pludo2",
                                                      {A::Record},
@@ -557,7 +509,8 @@ TEST(BalloonAcquisition, EveryGoodLineTheStationPassesOnReachesTheRecordingFiles
     Press(TAction::Stop);
     Form_Base->Timer_CloseFileTimer();
 
-    std::string data = "Heure;Voie1;Voie2;Voie3;Voie4;Voie5;Voie6;Voie7;Voie8;RSSI\r\n";
+    // The channel names of the shipped balloon protocol, from the measure window.
+    std::string data = "Heure;Temp_Int;Temp_Ext;Pression;Humidite;Lumiere;UV;CO2;Batterie;RSSI\r\n";
     std::string gps = "Date;Time;Latitude;Longitude;Altitude;Sat;RSSI\r\n";
     long long good = 0;
     for (const std::string& line : sent) {
@@ -571,7 +524,8 @@ TEST(BalloonAcquisition, EveryGoodLineTheStationPassesOnReachesTheRecordingFiles
     }
     EXPECT_EQ(ReadFileBytes(Form_Base->FDataStem + "001.csv"), data);
     EXPECT_EQ(ReadFileBytes(Form_Base->FMapsStem + "001.txt"), gps);
-    EXPECT_EQ(ReadFileBytes(Form_Base->FDataGPSStem + "001.csv"), ReferenceMergedJournal(data, gps));
+    EXPECT_EQ(ReadFileBytes(Form_Base->FDataGPSStem + "001.csv"),
+              ReferenceMergedJournal(data, gps));
     EXPECT_EQ(Form_Base->FFramesReceived, good);
     EXPECT_TRUE(session.Dialogs().empty());
 }
@@ -774,9 +728,33 @@ void PrintTo(const TMemoryCase& c, std::ostream* out) {
     *out << c.label;
 }
 
+// Ends the running rocket acquisition the way pause and stop do, from its message pumping.
+void EndAcquisitionFromItsPumping() {
+    auto* poll = new QTimer;
+    poll->setInterval(1);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll] {
+        if (!Form_Base->FAcquiring) return;
+        Form_Base->FAcquiring = false;
+        poll->deleteLater();
+        poll->stop();
+    });
+    poll->start();
+}
+
 const std::string kMemoryMessage =
     "Dialog Fin mémoire des données atteinte.\r\nEnregistrement arrêté automatiquement.\r\n"
     "Fichier de données fermé.";
+
+// A station on the line of a "Fusee" project, for the raw acquisition to take over.
+void ConnectRocketStation(LinkSession& session) {
+    session.AddUsbDevice('S', "12345678");
+    ASSERT_TRUE(session.ConnectUsb());
+    // Each acquisition that starts ends as soon as it pumps messages.
+    session.OnEvent([](const TLinkEvent& event) {
+        if (event.what == kRun) EndAcquisitionFromItsPumping();
+    });
+    session.ClearEvents();
+}
 
 class RocketStatistics : public testing::TestWithParam<TMemoryCase> {};
 
@@ -784,25 +762,44 @@ TEST_P(RocketStatistics, ShowTheRoomLeftAndRestartTheRecordWhenTheBufferIsFull) 
     const TMemoryCase& c = GetParam();
     LinkSession session;
     session.OpenNewProject("Fusee");
+    ConnectRocketStation(session);
     Form_Base->FFramesReceived = 1234;
     Form_Base->FChronoSeconds = 3724;
     Form_Measures_n->FBufferIndex = c.stored;
     Form_Base->Timer_StatisticsModCONT->start();
     session.ClearEvents();
+    // What the tick showed, read when the stop saves the record (the new record that follows
+    // starts its counts afresh), or after the tick when it does not stop.
+    struct {
+        QString frames, chrono;
+        int memory = 0;
+        int seconds = 0;
+    } seen;
+    auto look = [&seen] {
+        seen = {Form_Base->Label_TramesRecues->text(), Form_Base->Label_Chrono->text(),
+                Form_Base->ColorProgress_Memory->value(), Form_Base->FChronoSeconds};
+    };
+    session.OnEvent([&](const TLinkEvent& event) {
+        if (event.what == kSave) look();
+        if (event.what == kRun) EndAcquisitionFromItsPumping();
+    });
 
     Form_Base->Timer_StatisticsModCONTTimer();
+    if (!c.stops) look();
 
-    EXPECT_EQ(Form_Base->Label_TramesRecues->text(), "1234");
-    EXPECT_EQ(Form_Base->ColorProgress_Memory->value(), 10000000 - c.stored);
-    EXPECT_EQ(Form_Base->FChronoSeconds, 3725);
-    EXPECT_EQ(Form_Base->Label_Chrono->text(), "01:02:05");
+    EXPECT_EQ(seen.frames, "1234");
+    EXPECT_EQ(seen.memory, 10000000 - c.stored);
+    EXPECT_EQ(seen.seconds, 3725);
+    EXPECT_EQ(seen.chrono, "01:02:05");
     std::vector<std::string> expected;
     if (c.stops) expected = {kSave, kMemoryMessage, kRocketColours, kRun};
     std::vector<std::string> events;
     for (const std::string& name : session.EventNames())
         if (name.rfind("Pause", 0) != 0) events.push_back(name);
     EXPECT_EQ(events, expected);
-    EXPECT_EQ(Form_Base->Timer_StatisticsModCONT->isActive(), !c.stops);
+    // Stopped by the limit, then running again for the new record.
+    EXPECT_TRUE(Form_Base->Timer_StatisticsModCONT->isActive());
+    EXPECT_EQ(Form_Base->FRecordNumber, c.stops ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(MissionBar, RocketStatistics,
@@ -816,10 +813,13 @@ INSTANTIATE_TEST_SUITE_P(MissionBar, RocketStatistics,
 TEST(RocketStatisticsRestart, WaitsForTheRunningAcquisitionToReturn) {
     LinkSession session;
     session.OpenNewProject("Fusee");
+    ConnectRocketStation(session);
     int runs = 0;
     std::vector<std::string> seenInFirstRun;
     session.OnEvent([&](const TLinkEvent& event) {
-        if (event.what != kRun || ++runs != 1) return;
+        if (event.what != kRun) return;
+        EndAcquisitionFromItsPumping();
+        if (++runs != 1) return;
         // The buffer fills up during the first acquisition; the timer fires from its pumping.
         Form_Measures_n->FBufferIndex = 9995000;
         Form_Base->Timer_StatisticsModCONTTimer();

@@ -203,7 +203,7 @@ TEST(StationEmulatorTest, ChangedSettingsChangeTheAnswers) {
 TEST(StationEmulatorTest, CommandsWithoutAnAnswerAreOnlyRecorded) {
     const std::vector<std::string> commands = {
         "$MPAK%\r\n",   "$MCON%\r\n", "$MMOB%\r\n", "$F=9450%\r\n", "$SDN=Test____%\r\n",
-        "$GSMS00%\r\n", "$GSMF%\r\n", "$X%",        "$D?%",         "$Q%",
+        "$GSMS00%\r\n", "$GSMF%\r\n", "$X%",        "$SD1%\r\n",    "$Q%",
     };
     Bench bench;
     std::string all;

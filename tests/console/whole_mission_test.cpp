@@ -24,7 +24,8 @@ void Click(TImage* picture) {
 
 // What the recording files must hold for the lines the station sent.
 struct TExpectedRecording {
-    std::string data = "Heure;Voie1;Voie2;Voie3;Voie4;Voie5;Voie6;Voie7;Voie8;RSSI\r\n";
+    // The channel names of the shipped balloon protocol, from the measure window.
+    std::string data = "Heure;Temp_Int;Temp_Ext;Pression;Humidite;Lumiere;UV;CO2;Batterie;RSSI\r\n";
     std::string gps = "Date;Time;Latitude;Longitude;Altitude;Sat;RSSI\r\n";
     std::string ext;
     long long goodFrames = 0;

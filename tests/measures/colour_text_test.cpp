@@ -7,9 +7,9 @@ TEST(ColourText, NamedColoursAreWrittenByNameAndOthersInEightHexDigits) {
         unsigned Colour;
         const char* Text;
     } cases[] = {
-        {0x0000FF, "clRed"},       {0x00FF00, "clLime"},   {0xC0DCC0, "clMoneyGreen"},
-        {0xF0CAA6, "clSkyBlue"},   {0x0065AEF6, "$0065AEF6"}, {0x000001, "$00000001"},
-        {0xA4A0A0, "clMedGray"},   {0x000000, "clBlack"},
+        {0x0000FF, "clRed"},     {0x00FF00, "clLime"},      {0xC0DCC0, "clMoneyGreen"},
+        {0xF0CAA6, "clSkyBlue"}, {0x0065AEF6, "$0065AEF6"}, {0x000001, "$00000001"},
+        {0xA4A0A0, "clMedGray"}, {0x000000, "clBlack"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Text);

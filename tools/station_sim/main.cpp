@@ -1,6 +1,6 @@
 // station_sim: a ground station, key or board on a pseudo-terminal, to try the program without
 // hardware. Prints the path of its pseudo-terminal, then every command it receives with the time
-// it arrived, until Ctrl-C.
+// it arrived (a SIM PIN masked), until Ctrl-C.
 //
 //   station_sim --kind S --id 12345678
 //   station_sim --kind S --id 12345678 --device-root /tmp/zobalu-dev [--bluetooth]
@@ -241,7 +241,7 @@ int main(int argc, char** argv) {
             while (printed < commands.size() &&
                    (printed + 1 < commands.size() || now - commands[printed].at >= kSettle)) {
                 std::cout << TimeOfDay(commands[printed].at) << "  "
-                          << Visible(commands[printed].bytes) << std::endl;
+                          << Visible(MaskSecrets(commands[printed].bytes)) << std::endl;
                 ++printed;
             }
             // The lines of the mission, once a stream has ended and the commands before are out.

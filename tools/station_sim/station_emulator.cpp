@@ -189,12 +189,23 @@ StationEmulator::StationEmulator(char identityKind, std::string identifier)
     });
     OnCommand("L", [this](const std::string&) { AnswerLocked("$L" + rssi_ + "%\r\n"); });
     // The stream is not an answer: it goes on whatever the program sends, until it ends.
-    OnCommand("X", [this](const std::string&) { StartMission(); });
+    OnCommand("X", [this](const std::string&) {
+        if (rocket_mode_) {
+            rocket_->Start();
+        } else {
+            StartMission();
+        }
+    });
     OnCommand("Q", [this](const std::string&) {
+        if (rocket_mode_) rocket_->Stop();
         std::lock_guard lock(mission_mutex_);
         StopMissionLocked();
     });
 
+    AddBalloonBoardAnswers();
+    AddProgrammingAnswers();
+
+    rocket_ = std::make_unique<RocketStream>(peer_);
     stream_thread_ = std::thread([this] { StreamLoop(); });
     peer_.SetResponder([this](PtyPeer&, const std::string& piece) { Take(piece); });
 }
@@ -203,6 +214,7 @@ StationEmulator::StationEmulator(DeviceKind kind, std::string identifier)
     : StationEmulator(IdentityLetter(kind), std::move(identifier)) {}
 
 StationEmulator::~StationEmulator() {
+    rocket_.reset();
     {
         std::lock_guard lock(mission_mutex_);
         closing_ = true;
@@ -265,6 +277,7 @@ void StationEmulator::SetAnswer(const std::string& code, std::string answer) {
 }
 
 void StationEmulator::GoSilent() {
+    rocket_->Stop();
     std::lock_guard lock(mutex_);
     silent_ = true;
     {
@@ -312,6 +325,7 @@ void StationEmulator::UnplugMidLine() {
 }
 
 void StationEmulator::Unplug() {
+    rocket_->Stop();
     {
         std::lock_guard lock(mission_mutex_);
         StopMissionLocked();
@@ -467,4 +481,20 @@ void StationEmulator::AnswerLocked(const std::string& bytes) {
         sent.resize(sent.size() / 2);
     }
     if (!sent.empty()) peer_.Send(std::move(sent));
+}
+
+void StationEmulator::SetRocketPlan(RocketPlan plan) {
+    {
+        std::lock_guard lock(mutex_);
+        rocket_mode_ = true;
+    }
+    rocket_->SetPlan(std::move(plan));
+}
+
+RocketStream& StationEmulator::Rocket() {
+    return *rocket_;
+}
+
+void StationEmulator::SetRocketTestValues(const std::vector<unsigned>& millivolts) {
+    SetAnswer("D?", RocketTestLine(millivolts) + "%\r\n");
 }

@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "station_sim/pty_peer.h"
+#include "station_sim/rocket_stream.h"
 
 // A ground station, key or board on a pseudo-terminal, for tests and for trying the program
 // without hardware. It answers the link-level requests the way the devices do and records every
@@ -27,6 +29,8 @@
 //   "$V?%\r\n"                     ->  "$V" + firmware text + "\n"  version, read up to LF
 //   "$I?%\r\n"                     ->  "$" + kind + identifier + "%" (nothing after it)
 //   "$L%\r\n"                      ->  "$L" + signal digits + "%\r\n"
+//   "$D?%"                         ->  a balloon test-measure line, "%\r\n" (balloon_board.cpp)
+//   "$XSM1%\r\n" / "$XSM0%\r\n"      ->  external-data test lines ended by "%", then none
 // Every other command (modes, radio, measure, SD, GSM, end of link ...) is recorded and not
 // answered.
 //
@@ -73,6 +77,9 @@ struct MissionPlan {
     unsigned seed = 1;  // same seed, same lines
 };
 
+// A command as it may be shown or logged: the digits of a SIM PIN are masked.
+std::string MaskSecrets(const std::string& command);
+
 // The lines of a plan, in the order the stream sends them, without their "%\r\n".
 std::vector<std::string> MissionLines(const MissionPlan& plan);
 
@@ -114,6 +121,16 @@ public:
     // in place of the built-in answer if it has one. For example SetAnswer("D?", line).
     void SetAnswer(const std::string& code, std::string answer);
 
+    // Balloon board (balloon_board.cpp). Each test measure "$D?%" is answered with
+    // "#D" HHMMSS (";" + 4 digits) x 8 ";R" + signal digits + "%\r\n": the time of day, and
+    // values that change from one answer to the next (answer n, channel k: (300 n + 100 k) mod
+    // 3000). The answers sent so far, without their "%\r\n":
+    std::vector<std::string> SentTestMeasureLines() const;
+    // The lines the board sends during the external-data test, without their "%": "$XSM1%"
+    // queues them interval_ms apart, "$XSM0%" drops those not yet sent. By default three lines
+    // "#Ext data 1" to "#Ext data 3", 50 ms apart.
+    void SetExtTestLines(std::vector<std::string> lines, int interval_ms);
+
     // Faults on demand.
     // Stops answering (and drops answers not yet sent); commands are still recorded.
     void GoSilent();
@@ -152,14 +169,45 @@ public:
     void StopMission();
     bool MissionStreaming() const;
 
+    // Rocket mode: from now on "$X%" starts the raw packet stream of this plan (see
+    // RocketStream) instead of a balloon mission. GoSilent, Unplug and "$Q%" end it too.
+    void SetRocketPlan(RocketPlan plan);
+    RocketStream& Rocket();
+    // Answers the rocket test measure "$D?%\r\n" with these values (RocketTestLine + "%\r\n").
+    void SetRocketTestValues(const std::vector<unsigned>& millivolts);
+
+    // Board programming and the text-message test (station_emulator_gsm.cpp).
+    //
+    // A programming command received: the radio channel table "$F&" and channel choice "$F=",
+    // the GSM schedule "$GSMPD=", phone count "$GSMS", phone book "$GSMF" and SIM PIN "$GSMPIN".
+    // command is its bytes up to its "%" with the PIN digits masked; meaning tells what it
+    // carries, for a reader.
+    struct ProgrammingEntry {
+        std::chrono::steady_clock::time_point at;
+        std::string command;
+        std::string meaning;
+    };
+    std::vector<ProgrammingEntry> ProgrammingLog() const;
+    // The lines that the board's modem traces after "$GSMT%", each sent ended by LF as the
+    // program reads them during the test. A few lines of a modem coming up by default.
+    void SetSmsTestTrace(std::vector<std::string> lines);
+
 private:
     using Handler = std::function<void(const std::string& fields)>;
+    // Registers the answers and the log of the programming commands.
+    void AddProgrammingAnswers();
+    void LogProgramming(std::string meaning);
+    std::vector<ProgrammingEntry> programming_;
+    std::vector<std::string> sms_trace_;
     enum class Tail { None, AfterPercent, AfterCr };
 
     // Registers the answer to a command: exact code ("#", "V?") or, for a command with fields,
     // its leading code ("F=", "GSMF"), the longest matching one winning.
     void OnCommand(const std::string& code, Handler handler);
     void OnCommandWithFields(const std::string& code, Handler handler);
+
+    // The balloon board's answers (balloon_board.cpp), registered by the constructor.
+    void AddBalloonBoardAnswers();
 
     void Take(const std::string& piece);
     void Dispatch(const std::string& command);
@@ -183,6 +231,9 @@ private:
     std::vector<ReceivedCommand> commands_;
     std::map<std::string, Handler> exact_;
     std::map<std::string, Handler> with_fields_;
+    std::vector<std::string> test_measures_sent_;
+    std::vector<std::string> ext_test_lines_ = {"#Ext data 1", "#Ext data 2", "#Ext data 3"};
+    int ext_test_interval_ms_ = 50;
 
     // The mission stream runs on a thread of its own, so that its pace does not depend on what
     // the program sends. It takes only mission_mutex_ (and the peer's queue), never mutex_.
@@ -200,6 +251,10 @@ private:
     int missions_ended_ = 0;  // streams ended since the plan was set
     bool closing_ = false;
     std::thread stream_thread_;
+
+    bool rocket_mode_ = false;
+    // Made on the peer below and freed first thing in the destructor, before the peer goes.
+    std::unique_ptr<RocketStream> rocket_;
 
     // Last, so that its thread (which calls back into this object) stops before the rest goes.
     PtyPeer peer_;

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QPointF>
+#include <cstddef>
+#include <vector>
+
+class QChart;
+class QLineSeries;
+
+// One curve of a balloon graph. It keeps every point it is given, for the whole flight, and
+// hands the chart a reduced copy: the points are cut in at most kMaxChunks runs of consecutive
+// points and each run is drawn by its lowest and highest point, in their order. A run is never
+// narrower than a pixel of a chart, so what is seen is the same, and drawing a long flight costs
+// no more than drawing a short one.
+class TLineSeries {
+public:
+    static constexpr std::size_t kMaxChunks = 512;
+
+    // The drawn series is created, owned by the chart and added to it.
+    explicit TLineSeries(QChart* chart);
+
+    // x: time of day as a fraction of a day; y: volts.
+    void AddXY(double x, double y);
+    void Clear();
+
+    std::size_t Count() const { return FPoints.size(); }
+    const QPointF& Point(std::size_t index) const { return FPoints[index]; }
+    // Smallest and largest x kept; meaningless while Count() is 0.
+    double MinX() const { return FMinX; }
+    double MaxX() const { return FMaxX; }
+
+    unsigned SeriesColor() const { return FColor; }
+    void SetSeriesColor(unsigned color);
+
+    QLineSeries* Drawn() const { return FDrawn; }
+    // Whether points came or went since the last Refresh.
+    bool Dirty() const { return FDirty; }
+    // Gives the chart the reduced copy of the points.
+    void Refresh();
+
+    // Milliseconds of the local date-time axis for a time of day (fraction of a day).
+    static double AxisValue(double dayFraction);
+
+private:
+    struct TChunk {
+        std::size_t Low;
+        std::size_t High;
+    };
+    void Summarise(std::size_t index);
+
+    QLineSeries* FDrawn;
+    std::vector<QPointF> FPoints;
+    std::vector<TChunk> FChunks;
+    std::size_t FChunkSize = 1;
+    double FMinX = 0;
+    double FMaxX = 0;
+    unsigned FColor = 0;
+    bool FDirty = false;
+};

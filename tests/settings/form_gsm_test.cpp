@@ -1,0 +1,367 @@
+// The GSM window: the .gsm file shown here and in the main window, saving (and a save refused by
+// a bad number), the grid's keys, and the board operations on a board played by the emulator:
+// programming, the text-message test and the SIM PIN.
+#include "settings/form_gsm.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimeEdit>
+#include <QTimer>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "app/controls.h"
+#include "app/forms.h"
+#include "console/form_base.h"
+#include "map/form_localisation.h"
+#include "serial/serial_port.h"
+#include "settings_bench.h"
+#include "support/wait_until.h"
+
+namespace {
+
+std::string GsmFile(const std::string& phones, const std::string& count, const char* alti) {
+    std::string file = "[GSM]\r\n[PHONES]\r\n" + phones +
+                       "[CALLS]\r\nStart=12/05/2019@10:05:00\r\nPeriod=01:30:00\r\nSMSNb=" + count +
+                       "\r\n";
+    if (alti) file += std::string("AltiSMS=") + alti + "\r\n";
+    return file;
+}
+
+const std::string kPhones = "0612345678xx;Marie\r\n336123456789;Paul\r\n0698765432xx;Sol\r\n";
+
+void Load() {
+    Form_GSM->ReadGSMFile();
+    Form_GSM->ShowGSMConfig();
+}
+
+QString Cell(int row, int column) {
+    const QTableWidgetItem* item = Form_GSM->Grid_GSM->item(row, column);
+    return item ? item->text() : QString();
+}
+
+void SetCell(int row, int column, const QString& text) {
+    Form_GSM->Grid_GSM->item(row, column)->setText(text);
+}
+
+TEST(GsmWindow, BalloonSettingsAreShownHereAndInTheMainWindowsMessagePanel) {
+    for (const char* alti : {"0", "1"}) {
+        SCOPED_TRACE(alti);
+        SettingsBench bench;
+        bench.OpenProject("Ballon", "", GsmFile(kPhones, "12", alti));
+        Load();
+
+        EXPECT_EQ(Cell(0, 0), "0612345678");
+        EXPECT_EQ(Cell(0, 1), "Marie");
+        EXPECT_EQ(Cell(1, 0), "336123456789");
+        EXPECT_EQ(Cell(3, 0), "");
+        EXPECT_FALSE(Form_GSM->Panel_PremierEnvoiSMSBallon->isHidden());
+        EXPECT_TRUE(Form_GSM->Panel_PremierEnvoiSMSFusee->isHidden());
+        EXPECT_TRUE(Form_GSM->Panel_HideMobile->isHidden());
+        EXPECT_EQ(Form_GSM->ZVDate->date(), QDate(2019, 5, 12));
+        EXPECT_EQ(Form_GSM->ZVTime->time().toString("HH:mm"), "10:05");
+        EXPECT_EQ(Form_GSM->ZVPeriod->time().toString("HH:mm"), "01:30");
+        EXPECT_EQ(Form_GSM->Edit_NombreEnvois->text(), "12");
+        EXPECT_EQ(Form_GSM->CheckBox_AltiSMS->isChecked(), alti[0] == '1');
+        EXPECT_EQ(Form_localisation->FAltiSMS, alti[0] == '1');
+        EXPECT_EQ(Form_Base->Label_SMSToSend->text(), "12");
+        EXPECT_EQ(Form_Base->FSmsTotal, 12);
+        if (alti[0] == '1') {
+            EXPECT_EQ(Form_Base->Label_NextSMSChrono->text(), "Alti SMS");
+            EXPECT_EQ(Form_Base->Label_NextSMSChrono->toolTip(),
+                      "Envois sans condition : 12/05/2019 @ 10:05:00 T.U.");
+            EXPECT_EQ(Form_Base->Label_SMSSent->toolTip(), QString::fromUtf8("Période : 01:30:00"));
+        } else {
+            EXPECT_EQ(Form_Base->Label_NextSMSChrono->text(), "10:05:00 T.U.");
+            EXPECT_EQ(Form_Base->Label_NextSMSChrono->toolTip(),
+                      QString::fromUtf8("Période : 01:30:00"));
+        }
+        EXPECT_FALSE(Form_GSM->Modified());
+        EXPECT_FALSE(Form_GSM->GroupBox_PinCode->isEnabled());
+        EXPECT_FALSE(Form_GSM->GroupBox_TestSMS->isEnabled());
+    }
+}
+
+TEST(GsmWindow, RocketAndPludoProjectsShowTheirOwnSchedulePart) {
+    SettingsBench bench;
+    bench.OpenProject("Ballon", "", GsmFile("", "5", "1"));
+    Load();
+    bench.OpenProject("Fusee", "", GsmFile("", "5", nullptr), "Fusee1");
+    Load();
+    EXPECT_FALSE(Form_GSM->Panel_PremierEnvoiSMSFusee->isHidden());
+    EXPECT_TRUE(Form_GSM->Panel_PremierEnvoiSMSBallon->isHidden());
+    EXPECT_EQ(Form_GSM->ZVTimeAfterStart->time().toString("HH:mm"), "10:05");
+    EXPECT_EQ(Form_Base->Label_NextSMSChrono->text(), "10:05:00");
+    // A rocket file has no alti-SMS line: the balloon project's flag stays.
+    EXPECT_TRUE(Form_localisation->FAltiSMS);
+
+    bench.OpenProject("Pludo2", "", GsmFile("", "5", nullptr), "Mobile");
+    Load();
+    EXPECT_FALSE(Form_GSM->Panel_HideMobile->isHidden());
+    EXPECT_EQ(Form_GSM->Panel_HideMobile->x(), 0);
+}
+
+TEST(GsmWindow, CountThatIsNoNumberShowsDashesAndProgramsNoMessage) {
+    SettingsBench bench;
+    bench.OpenProject("Ballon", "", GsmFile(kPhones, "12a", "1"));
+    Load();
+    EXPECT_EQ(Form_Base->Label_SMSToSend->text(), "---");
+    EXPECT_EQ(Form_Base->FSmsTotal, 0);
+    EXPECT_EQ(Form_GSM->Edit_NombreEnvois->text(), "12a");
+    // The alti-SMS value after the bad count is not read.
+    EXPECT_FALSE(Form_GSM->CheckBox_AltiSMS->isChecked());
+}
+
+TEST(GsmWindow, FileProblemsAreToldInFrenchInTheCommentAndClearedByAGoodFile) {
+    SettingsBench bench;
+    bench.OpenProject("Ballon", "", "");
+    Load();
+    EXPECT_EQ(Form_GSM->Label_Commentaire->text(),
+              "Erreur du fichier de configuration GSM : fichier introuvable");
+    bench.OpenProject("Ballon", "", "[GSM]\r\n[PHONES]\r\n", "NoCalls");
+    Load();
+    EXPECT_EQ(Form_GSM->Label_Commentaire->text(),
+              QString::fromUtf8(
+                  "Erreur du fichier de configuration GSM : numéros de téléphone introuvables"));
+    bench.OpenProject("Ballon", "", GsmFile(kPhones, "3", "0"), "Good");
+    Load();
+    EXPECT_EQ(Form_GSM->Label_Commentaire->text(), "----");
+}
+
+TEST(GsmWindow, SaveRefusedForABadNumberLeavesTheStoredFileWhole) {
+    SettingsBench bench;
+    const std::string stored = GsmFile(kPhones, "12", "0");
+    bench.OpenProject("Ballon", "", stored);
+    Load();
+    Form_GSM->show();
+    SetCell(1, 0, "06-12");
+    SetCell(3, 0, "06 34");
+
+    Form_GSM->BitBtn_Save->click();
+
+    const auto& dialogs = bench.Windows().Dialogs();
+    ASSERT_EQ(dialogs.size(), 2u);
+    EXPECT_EQ(dialogs[0].kind, TDialogKind::Error);
+    EXPECT_EQ(dialogs[0].text, QString::fromUtf8("Erreur dans le numéro de téléphone ligne :4"));
+    EXPECT_EQ(dialogs[1].kind, TDialogKind::Warning);
+    EXPECT_EQ(dialogs[1].text, "Erreur de sauvagarde du fichier de configuration GSM");
+    EXPECT_EQ(bench.ReadProjectFile(".gsm"), stored);
+    EXPECT_FALSE(Form_GSM->Timer_Message->isActive());
+    RunEventsFor(50);
+    EXPECT_FALSE(Form_GSM->isHidden());
+}
+
+TEST(GsmWindow, SaveWritesTheControlsAndHidesAfterTheMessage) {
+    const struct {
+        const char* type;
+        std::string expected;
+    } cases[] = {
+        {"Ballon",
+         "[GSM]\r\n[PHONES]\r\n0612345678xx;Marie\r\n0700000000xx;Nouveau\r\n[CALLS]\r\n"
+         "Start=12/05/2019@11:45:00\r\nPeriod=00:20:00\r\nSMSNb=7\r\nAltiSMS=1\r\n"},
+        // No alti-SMS line, and the start time stays as read (the date is the picker's, which
+        // this type does not show).
+        {"Pludo2",
+         "[GSM]\r\n[PHONES]\r\n0612345678xx;Marie\r\n0700000000xx;Nouveau\r\n[CALLS]\r\n"
+         "Start=<date>@10:05:00\r\nPeriod=00:20:00\r\nSMSNb=7\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        SettingsBench bench;
+        bench.OpenProject(c.type, "", GsmFile("0612345678xx;Marie\r\n", "12", "0"));
+        Load();
+        Form_GSM->show();
+        SetCell(1, 0, "0700000000");
+        SetCell(1, 1, "Nouveau");
+        Form_GSM->ZVTime->setTime(QTime(11, 45));
+        Form_GSM->ZVPeriod->setTime(QTime(0, 20));
+        Form_GSM->Edit_NombreEnvois->setText("7");
+        Form_GSM->CheckBox_AltiSMS->setChecked(true);
+        EXPECT_TRUE(Form_GSM->Modified());
+
+        Form_GSM->BitBtn_Save->click();
+
+        std::string expected = c.expected;
+        if (const auto at = expected.find("<date>"); at != std::string::npos)
+            expected.replace(at, 6, Form_GSM->ZVDate->date().toString("dd/MM/yyyy").toStdString());
+        EXPECT_EQ(bench.ReadProjectFile(".gsm"), expected);
+        EXPECT_EQ(Form_GSM->Label_Message->text(), "Fichier OK");
+        EXPECT_FALSE(Form_GSM->Modified());
+        EXPECT_EQ(Form_GSM->Gsm().PeriodSeconds, 1200);
+        EXPECT_TRUE(bench.Windows().Dialogs().empty());
+        EXPECT_TRUE(WaitUntil([] { return Form_GSM->isHidden(); }, 4000));
+    }
+}
+
+TEST(GsmWindow, GridTakesLettersDigitsAndBlanksOnlyAndEnterMarksTheSettings) {
+    SettingsBench bench;
+    bench.OpenProject("Ballon", "", GsmFile("", "2", "0"));
+    Load();
+    Form_GSM->show();
+    QTableWidget* grid = Form_GSM->Grid_GSM;
+    grid->setCurrentCell(0, 1);
+    QTest::keyClick(grid, ';');
+    EXPECT_EQ(grid->findChild<QLineEdit*>(), nullptr);
+    QTest::keyClick(grid, 'A');  // opens the cell's editor
+    auto* editor = grid->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "b;+1 -z");
+    EXPECT_EQ(editor->text(), "Ab1 z");
+
+    Form_GSM->ShowGSMConfig();  // loading clears the mark
+    ASSERT_FALSE(Form_GSM->Modified());
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_TRUE(Form_GSM->Modified());
+}
+
+// ---- the board
+
+TEST(GsmBoard, SaveWithABoardProgramsItThreeCommandsHalfASecondApart) {
+    SettingsBench bench;
+    bench.OpenProject("Ballon", "", GsmFile(kPhones, "2", "0"));
+    Load();
+    StationEmulator& board = bench.Connect(DeviceKind::Board);
+    Form_GSM->FormActivate();
+    Form_GSM->show();
+    EXPECT_EQ(Form_GSM->BitBtn_Save->text(), "Enregistrer et Programmer");
+    const auto saved = std::chrono::steady_clock::now();
+
+    Form_GSM->BitBtn_Save->click();
+
+    EXPECT_EQ(Form_GSM->Label_Message->text(), "Carte et Fichier OK");
+    ASSERT_TRUE(WaitUntil([] { return Form_GSM->ConfigStep() == 0; }, 5000));
+    EXPECT_EQ(Form_GSM->Label_Commentaire->text(), QString::fromUtf8("GSM programmé"));
+    const auto log = board.ProgrammingLog();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0].command, "$GSMPD=12/05/2019@10:05R=05400N=002A=0%");
+    EXPECT_EQ(log[1].command, "$GSMS03%");
+    EXPECT_EQ(log[2].command.size(), 5 + 3 * 34 + 1u);
+    EXPECT_EQ(log[2].meaning.substr(0, 22), "phone book, 3 records ");
+    EXPECT_EQ(bench.Received().substr(0, log[0].command.size() + 2), log[0].command + "\r\n");
+    // 500 ms, 1 s and 1.5 s after the save.
+    auto previous = saved;
+    for (const auto& entry : log) {
+        EXPECT_GE(entry.at - previous, std::chrono::milliseconds(450));
+        previous = entry.at;
+    }
+    EXPECT_TRUE(WaitUntil([] { return Form_GSM->Label_Commentaire->text().isEmpty(); }, 5000));
+}
+
+TEST(GsmBoard, BadNumbersAreNamedAndNothingIsSent) {
+    SettingsBench bench;
+    bench.OpenProject("Ballon", "", GsmFile(kPhones, "2", "0"));
+    Load();
+    StationEmulator& board = bench.Connect(DeviceKind::Board);
+    SetCell(1, 0, "06a");
+    SetCell(3, 0, "06-12");
+    Form_GSM->ProgramGSM();
+    EXPECT_EQ(Form_GSM->Label_Commentaire->text(), "Erreurs lignes 2 4 ");
+    EXPECT_FALSE(Form_GSM->Timer_ConfigGSM->isActive());
+    SetCell(3, 0, "");
+    Form_GSM->ProgramGSM();
+    EXPECT_EQ(Form_GSM->Label_Commentaire->text(), "Erreur ligne 2 ");
+    RunEventsFor(700);
+    EXPECT_TRUE(board.ProgrammingLog().empty());
+}
+
+TEST(GsmBoard, SmsTestShowsTheModemTraceAndEndsByItself) {
+    SettingsBench bench;
+    bench.OpenProject("Ballon", "", GsmFile(kPhones, "2", "0"));
+    Load();
+    StationEmulator& board = bench.Connect(DeviceKind::Board);
+    board.SetSmsTestTrace({"AT+CPIN?", "+CPIN: READY", "SMS sent"});
+    Form_GSM->ShowGSMConfig();
+    ASSERT_TRUE(Form_GSM->GroupBox_TestSMS->isEnabled());
+
+    Form_GSM->ToggleBox_SMSTest->click();
+
+    EXPECT_EQ(Form_Base->FLinkState, lsSmsTest);
+    EXPECT_EQ(Form_Base->SerialPort->EndString(), "\n");
+    EXPECT_TRUE(board.WaitForCommand("$GSMT%\r\n", 2000));
+    EXPECT_TRUE(
+        WaitUntil([] { return Form_GSM->Memo_SMS->toPlainText().endsWith("SMS sent"); }, 3000));
+    EXPECT_EQ(Form_GSM->Memo_SMS->toPlainText(),
+              "GSM power ON & Init...\n----------------------\nAT+CPIN?\n+CPIN: READY\nSMS sent");
+    EXPECT_FALSE(Form_GSM->Memo_SMS->isHidden());
+    ASSERT_TRUE(Form_GSM->TimerTestSMS->isActive());
+    EXPECT_EQ(Form_GSM->TimerTestSMS->interval(), 10000);
+
+    Form_GSM->TimerTestSMS->start(10);  // ten seconds later
+    ASSERT_TRUE(WaitUntil([] { return !Form_GSM->ToggleBox_SMSTest->isChecked(); }, 2000));
+    EXPECT_EQ(Form_Base->FLinkState, lsIgnore);
+    EXPECT_EQ(Form_Base->SerialPort->EndString(), "%\r\n");
+    EXPECT_TRUE(Form_GSM->Memo_SMS->isHidden());
+    EXPECT_FALSE(Form_GSM->TimerTestSMS->isActive());
+}
+
+TEST(GsmBoard, PinIsTypedMaskedSentOnEnterOnlyAndNeverLoggedInClear) {
+    SettingsBench bench;
+    bench.OpenProject("Ballon", "", GsmFile(kPhones, "2", "0"));
+    Load();
+    StationEmulator& board = bench.Connect(DeviceKind::Board);
+    Form_GSM->ShowGSMConfig();
+    Form_GSM->show();
+
+    // Escape sends nothing.
+    Form_GSM->Button_EnterPIN->click();
+    QTest::keyClicks(Form_GSM->Edit_PIN, "98");
+    QTest::keyClick(Form_GSM->Edit_PIN, Qt::Key_Escape);
+    EXPECT_TRUE(Form_GSM->Edit_PIN->isHidden());
+    EXPECT_FALSE(Form_GSM->Button_EnterPIN->isHidden());
+    EXPECT_TRUE(Form_GSM->Timer_Commentaire->isActive());
+
+    Form_GSM->Button_EnterPIN->click();
+    EXPECT_FALSE(Form_GSM->Edit_PIN->isHidden());
+    EXPECT_EQ(Form_GSM->Edit_PIN->echoMode(), QLineEdit::Password);
+    Form_GSM->Edit_PIN->clear();
+    QTest::keyClicks(Form_GSM->Edit_PIN, "1a2+345");
+    EXPECT_EQ(Form_GSM->Edit_PIN->text(), "1234");
+    QTest::keyClick(Form_GSM->Edit_PIN, Qt::Key_Return);
+
+    EXPECT_TRUE(board.WaitForCommand("$GSMPIN1234%\r\n", 2000));
+    EXPECT_TRUE(Form_GSM->Edit_PIN->isHidden());
+    const auto log = board.ProgrammingLog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].command, "$GSMPIN****%");
+    EXPECT_EQ(log[0].meaning.find("1234"), std::string::npos);
+
+    // An empty box still sends the command.
+    Form_GSM->Button_EnterPIN->click();
+    Form_GSM->Edit_PIN->clear();
+    QTest::keyClick(Form_GSM->Edit_PIN, Qt::Key_Enter);
+    EXPECT_TRUE(board.WaitForCommand("$GSMPIN%\r\n", 2000));
+}
+
+TEST(GsmBoard, ActivationEnablesSaveByDeviceKind) {
+    SettingsBench bench;
+    const struct {
+        int kind;
+        int width;
+        const char* caption;
+        bool enabled;
+    } cases[] = {{dkNone, 100, "Enregistrer", true},
+                 {dkBoard, 250, "Enregistrer et Programmer", true},
+                 {dkStation, 100, "Enregistrer", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Form_Base->FDeviceKind = c.kind;
+        Form_GSM->FormActivate();
+        EXPECT_EQ(Form_GSM->BitBtn_Save->width(), c.width);
+        EXPECT_EQ(Form_GSM->BitBtn_Save->text(), c.caption);
+        EXPECT_EQ(Form_GSM->BitBtn_Save->isEnabled(), c.enabled);
+        EXPECT_EQ(Form_GSM->Image_BoardConnected->isHidden(), c.kind != dkBoard);
+        EXPECT_EQ(Form_GSM->Image_StationConnected->isHidden(), c.kind != dkStation);
+    }
+}
+
+}  // namespace
