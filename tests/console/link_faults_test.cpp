@@ -25,8 +25,6 @@
 
 namespace {
 
-const std::string kDataHeader = "Heure;Voie1;Voie2;Voie3;Voie4;Voie5;Voie6;Voie7;Voie8;RSSI\r\n";
-
 // The data journal lines of the good measure lines among those sent.
 std::string DataLines(const std::vector<std::string>& sent) {
     std::string lines;
@@ -66,7 +64,12 @@ protected:
         return sent;
     }
 
-    std::string DataFile() const { return ReadFileBytes(Form_Base->FDataStem + "001.csv"); }
+    // The data journal without its header line (the channel names of the project's protocol).
+    std::string DataFile() const {
+        const std::string bytes = ReadFileBytes(Form_Base->FDataStem + "001.csv");
+        const std::size_t header = bytes.find("\r\n");
+        return header == std::string::npos ? std::string() : bytes.substr(header + 2);
+    }
 
     LinkSession session;
     StationEmulator* station = nullptr;
@@ -97,7 +100,7 @@ TEST_F(LinkFaults, UnpluggedMidLineLosesNoWholeLineIsToldInFrenchAndLinksAgainWi
     EXPECT_TRUE(session.Button("BitBtn_Connexion")->isEnabled());
     EXPECT_TRUE(session.Button("BitBtn_Bluetooth")->isEnabled());
     // Every whole line reached the file; the half line did not.
-    EXPECT_EQ(DataFile(), kDataHeader + DataLines(sent));
+    EXPECT_EQ(DataFile(), DataLines(sent));
     EXPECT_TRUE(session.Dialogs().empty());
 
     // The adapter plugged in again (a new station on the same tty): one click links it.
@@ -137,7 +140,7 @@ TEST_F(LinkFaults, GarbageAndALineThatNeverEndsCostNoLineAroundThemAndNoUnbounde
     const unsigned long long before = session.Consumed();
     for (const std::string& line : after) station->Peer().Send(line + kNormal);
     ASSERT_TRUE(session.WaitForConsumed(before, StreamBytes(after), 20000));
-    EXPECT_EQ(DataFile(), kDataHeader + DataLines(sent) + DataLines(after));
+    EXPECT_EQ(DataFile(), DataLines(sent) + DataLines(after));
     EXPECT_TRUE(Form_Base->SerialPort->Active());
     EXPECT_TRUE(session.Dialogs().empty());
 }
@@ -165,7 +168,7 @@ TEST_F(LinkFaults, AStationFloodingTheLineLeavesTheWindowAnsweringAndLosesNoLine
     ASSERT_TRUE(session.WaitForConsumed(before, StreamBytes(sent), 60000));
     ticker.stop();
     EXPECT_GT(ticksWhileStreaming, 0);
-    EXPECT_EQ(DataFile(), kDataHeader + DataLines(sent));
+    EXPECT_EQ(DataFile(), DataLines(sent));
     EXPECT_EQ(Form_Base->SerialPort->DroppedBytes(), 0u);
 }
 
@@ -185,5 +188,5 @@ TEST_F(LinkFaults, ASilentStationBlocksNothingAndWhatItSaysWhenItSpeaksAgainIsRe
     const unsigned long long before = session.Consumed();
     for (const std::string& line : after) station->Peer().Send(line + kNormal);
     ASSERT_TRUE(session.WaitForConsumed(before, StreamBytes(after), 20000));
-    EXPECT_EQ(DataFile(), kDataHeader + DataLines(sent) + DataLines(after));
+    EXPECT_EQ(DataFile(), DataLines(sent) + DataLines(after));
 }
