@@ -16,7 +16,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -34,6 +33,7 @@
 #include "measures/rocket_record.h"
 #include "serial/serial_layer.h"
 #include "settings/form_protocole.h"
+#include "settings/form_settings_look.h"
 #include "settings/protocol_model.h"
 #include "workspace/text_helpers.h"
 
@@ -91,48 +91,6 @@ TLabel* MakeColumnLabel(QWidget* parent, const QString& caption, const QRect& ge
     SetFontColour(label, colour);
     label->show();
     return label;
-}
-
-enum class TDeviceIcon { Board, Station };
-
-// The connection pictures, drawn here: grey when nothing is connected, green when connected,
-// orange when the device needs an update.
-QPixmap DeviceIcon(TDeviceIcon device, const QColor& colour) {
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(colour.darker(160), 2));
-    painter.setBrush(colour);
-    if (device == TDeviceIcon::Board) {
-        painter.drawRoundedRect(QRectF(7, 7, 18, 18), 3, 3);
-        for (int i = 0; i < 3; ++i) {
-            const qreal at = 11 + 5 * i;
-            painter.drawLine(QPointF(at, 2), QPointF(at, 7));
-            painter.drawLine(QPointF(at, 25), QPointF(at, 30));
-        }
-    } else {
-        QPainterPath mast;
-        mast.moveTo(16, 11);
-        mast.lineTo(23, 30);
-        mast.lineTo(9, 30);
-        mast.closeSubpath();
-        painter.drawPath(mast);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawArc(QRectF(9, 4, 14, 14), 30 * 16, 120 * 16);
-    }
-    return pixmap;
-}
-
-TImage* MakeIcon(QWidget* parent, const char* name, TDeviceIcon device, const QColor& colour,
-                 int left, const QString& hint = QString()) {
-    auto* image = new TImage(parent);
-    image->setObjectName(name);
-    image->setGeometry(left, 10, 32, 32);
-    image->setPixmap(DeviceIcon(device, colour));
-    image->setToolTip(hint);
-    image->hide();
-    return image;
 }
 
 // A clean-brush picture for Image_CleanCurves.
@@ -244,22 +202,30 @@ void TForm_Measures_n::BuildMenuPanel() {
     Image_Save->hide();
     connect(Image_Save, &TImage::clicked, this, &TForm_Measures_n::BitBtn_SaveClick);
 
-    const QColor grey(0xA0, 0xA0, 0xA0), green(0x20, 0xC0, 0x20), orange(0xFF, 0x99, 0x00);
-    Image_BoardConnected =
-        MakeIcon(Panel_Menu, "Image_BoardConnected", TDeviceIcon::Board, green, 10);
-    Image_BoardNoConnected = MakeIcon(Panel_Menu, "Image_BoardNoConnected", TDeviceIcon::Board,
-                                      grey, 10, QString::fromUtf8("Zobalu non connecté"));
+    using settings_look::MakeDeviceImage;
+    using settings_look::TDevicePicture;
+    using settings_look::TDeviceState;
+    Image_BoardConnected = MakeDeviceImage(Panel_Menu, "Image_BoardConnected",
+                                           TDevicePicture::Board, TDeviceState::Connected, 10, 10);
+    Image_BoardNoConnected =
+        MakeDeviceImage(Panel_Menu, "Image_BoardNoConnected", TDevicePicture::Board,
+                        TDeviceState::NotConnected, 10, 10);
+    Image_BoardNoConnected->setToolTip(QString::fromUtf8("Zobalu non connecté"));
     Image_BoardNoConnected->show();
-    Image_BoardToUpdate =
-        MakeIcon(Panel_Menu, "Image_BoardToUpdate", TDeviceIcon::Board, orange, 10);
+    Image_BoardToUpdate = MakeDeviceImage(Panel_Menu, "Image_BoardToUpdate", TDevicePicture::Board,
+                                          TDeviceState::ToUpdate, 10, 10);
     Image_StationConnected =
-        MakeIcon(Panel_Menu, "Image_StationConnected", TDeviceIcon::Station, green, 60);
+        MakeDeviceImage(Panel_Menu, "Image_StationConnected", TDevicePicture::Station,
+                        TDeviceState::Connected, 60, 10);
     Image_StationNoConnected =
-        MakeIcon(Panel_Menu, "Image_StationNoConnected", TDeviceIcon::Station, grey, 60,
-                 QString::fromUtf8("Station non concernée par ces paramètres"));
+        MakeDeviceImage(Panel_Menu, "Image_StationNoConnected", TDevicePicture::Station,
+                        TDeviceState::NotConnected, 60, 10);
+    Image_StationNoConnected->setToolTip(
+        QString::fromUtf8("Station non concernée par ces paramètres"));
     Image_StationNoConnected->show();
     Image_StationToUpdate =
-        MakeIcon(Panel_Menu, "Image_StationToUpdate", TDeviceIcon::Station, orange, 60);
+        MakeDeviceImage(Panel_Menu, "Image_StationToUpdate", TDevicePicture::Station,
+                        TDeviceState::ToUpdate, 60, 10);
 }
 
 void TForm_Measures_n::BuildSettingsGroups() {
