@@ -11,6 +11,8 @@
 // beside the resident memory so that what is left is what the program holds for nothing.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <chrono>
 #include <cstdio>

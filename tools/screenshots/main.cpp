@@ -8,6 +8,8 @@
 // that the pictures come out the same without a network.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -39,6 +41,7 @@
 #include "support/wait_until.h"
 #include "workspace/form_projet.h"
 #include "workspace/form_start.h"
+#include "workspace/text_file.h"
 
 namespace {
 
@@ -163,9 +166,26 @@ int TakeScreenshots() {
     }
     Save(Form_Base, "main_preparation.png");
 
+    // Two graphs of four curves, as a user lays them out on the "Créer graphe" page.
+    WriteFileAtomically(
+        Form_8Measures->DisplayFilePath(),
+        "[DATA STORAGE]\r\nSDCard=FALSE\r\n[EXTERN DATA]\r\nSerial=FALSE\r\n"
+        "SerialPortRedirection=COM---\r\n[DISPLAY]\r\n[CHANNELS]\r\n"
+        "CHANNEL_1 = Temp_Int\r\nCHANNEL_2 = Temp_Ext\r\nCHANNEL_3 = Pression\r\n"
+        "CHANNEL_4 = Humidite\r\nCHANNEL_5 = Lumiere\r\nCHANNEL_6 = UV\r\nCHANNEL_7 = CO2\r\n"
+        "CHANNEL_8 = Batterie\r\n\r\nCOLOR_1 = clRed\r\nCOLOR_2 = clBlue\r\n"
+        "COLOR_3 = clGreen\r\nCOLOR_4 = clFuchsia\r\nCOLOR_5 = clMaroon\r\nCOLOR_6 = clNavy\r\n"
+        "COLOR_7 = clOlive\r\nCOLOR_8 = clPurple\r\n\r\n[GRAPHS]\r\nNUMBER = 2\r\n"
+        "[GRAPH_1]\r\nCURVE_1 = 1\r\nCURVE_2 = 2\r\nCURVE_3 = 3\r\nCURVE_4 = 4\r\n"
+        "[GRAPH_2]\r\nCURVE_1 = 5\r\nCURVE_2 = 6\r\nCURVE_3 = 7\r\nCURVE_4 = 8\r\n");
+    Form_8Measures->ResetGraphs();
+    Form_8Measures->BuildChannelControls();
+    Form_8Measures->BuildGraphs();
+
     // The mission phase, a short flight recorded.
     QTest::mouseClick(Form_Base->Image_PreparationPhase, Qt::LeftButton);
     Form_8Measures->show();
+    Form_localisation->resize(1100, 760);
     Form_localisation->show();
     MissionPlan plan;
     plan.lines = 400;
@@ -178,8 +198,10 @@ int TakeScreenshots() {
     WaitUntil([&] { return station.SentMissionLines().size() >= 400u; }, 30000);
     RunEventsFor(2000);
     Save(Form_Base, "main_mission.png");
+    Form_8Measures->PageControl_Graphs->setCurrentIndex(1);  // the first graph
     Save(Form_8Measures, "measures.png");
-    // The map page is rewritten as points come; give the browser time to draw the last one.
+    // Releasing the zoom writes the page for the browser's size and loads it at once.
+    QTest::mouseRelease(Form_localisation->TrackBar_Zoom, Qt::LeftButton);
     RunEventsFor(5000);
     Save(Form_localisation, "map.png");
 
