@@ -21,5 +21,9 @@ bool InitBrowserRuntime(const QString& resourcesDir, const QString& localesDir) 
         qputenv("QTWEBENGINE_RESOURCES_PATH", QFile::encodeName(resourcesDir));
     if (QDir(localesDir).exists() && qEnvironmentVariableIsEmpty("QTWEBENGINE_LOCALES_PATH"))
         qputenv("QTWEBENGINE_LOCALES_PATH", QFile::encodeName(localesDir));
+    return true;
+}
+
+bool EnsureBrowserRuntime() {
     return QWebEngineProfile::defaultProfile() != nullptr;
 }

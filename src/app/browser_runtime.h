@@ -9,5 +9,12 @@
 void PrepareBrowserRuntime();
 
 // Points the browser at its resources and locales folders when they exist (otherwise the
-// installed runtime keeps its own), then starts the runtime. Returns whether it started.
+// installed runtime keeps its own). The runtime itself starts when it is first needed (the map
+// browser made, or EnsureBrowserRuntime): starting it costs most of a second and a hundred
+// megabytes of helper processes, which the start window must not wait for. Returns whether the
+// runtime can be started (Qt WebEngine is built in: always).
 bool InitBrowserRuntime(const QString& resourcesDir, const QString& localesDir);
+
+// Starts the runtime now if it is not running yet; returns whether it runs. For a caller that
+// wants the cost paid at a moment of its choosing rather than at its first page.
+bool EnsureBrowserRuntime();

@@ -289,5 +289,10 @@ private:
     void ReleaseStaleLink();
     // "$Q%" and close, when the port is open.
     void CloseLink();
+    // The adapter of the open link was pulled out: the port is closed, the connection block is
+    // put back as after a disconnection and the user is told, so that plugging it in again and
+    // clicking connect makes the link anew.
+    void LinkLost();
+    bool FLinkLostPending = false;
     std::string ProjectFilePath() const;
 };

@@ -165,6 +165,35 @@ void TForm_Base::BitBtn_ConnexionClick() {
     FLinkMedium = lmNone;
 }
 
+void TForm_Base::LinkLost() {
+    if (!SerialPort->Active() || !SerialPort->SynSer().HungUp()) {
+        FLinkLostPending = false;
+        return;
+    }
+    // Nothing can be sent to a device that is gone: no "$Q%", no pause. Still pending while the
+    // port closes, so that a hand-over run by the close does not ask for this again.
+    SerialPort->Close();
+    FLinkLostPending = false;
+    Label_DeviceType->hide();
+    Label_DeviceConnected->hide();
+    Image_RecordEnable->hide();
+    Image_RecordActivate->hide();
+    Form_8Measures->Button_Mesure->setEnabled(false);
+    BitBtn_Connexion->setToolTip(FPhase == mpPreparation
+                                     ? QString::fromUtf8("Connexion à une carte Zobalu")
+                                     : QString::fromUtf8("Connexion à une station Zobalu"));
+    BitBtn_Connexion->setIcon(Image_USBOpen->pixmap());
+    BitBtn_Connexion->setEnabled(true);
+    BitBtn_Bluetooth->setToolTip(QString::fromUtf8("Connexion à une station Zobalu"));
+    BitBtn_Bluetooth->setIcon(Image_BTOpen->pixmap());
+    BitBtn_Bluetooth->setEnabled(true);
+    FDeviceKind = dkNone;
+    FLinkMedium = lmNone;
+    ShowConnexionMessage(QString::fromUtf8("Liaison perdue : le matériel a été débranché. "
+                                           "Rebranchez-le puis connectez-vous de nouveau."),
+                         kClRed);
+}
+
 void TForm_Base::BitBtn_BluetoothClick() {
     if (FDeviceKind == dkNone) {
         // Show the Bluetooth ports, the one used last preselected.
@@ -246,7 +275,15 @@ void TForm_Base::SpeedButton_UpdateDeviceClick() {
 
 void TForm_Base::SerialPortRxData(TSerialPort* Sender) {
     const std::string line = Sender->ReadData();
-    if (line.empty()) return;
+    if (line.empty()) {
+        // Every whole line held from before has been read by now. A port is never closed from
+        // its own hand-over: that waits for the next turn of the event loop.
+        if (Sender->SynSer().HungUp() && !FLinkLostPending) {
+            FLinkLostPending = true;
+            QTimer::singleShot(0, this, [this] { LinkLost(); });
+        }
+        return;
+    }
     switch (FLinkState) {
         case lsWaitHandshake:
             if (IsHandshakeAnswer(line)) HandshakeStep();

@@ -27,14 +27,26 @@ bool SameName(std::string_view a, std::string_view b) {
 }  // namespace
 
 TIniFile::TIniFile(std::string fileName) : FFileName(std::move(fileName)) {
+    Parse(FileExists(FFileName) ? ReadFileBytes(FFileName) : std::string());
+}
+
+TIniFile::TIniFile(std::string fileName, const std::string& bytes)
+    : FFileName(std::move(fileName)) {
+    Parse(bytes);
+}
+
+void TIniFile::Parse(const std::string& bytes) {
     FSections.push_back(TSection{});
-    if (!FileExists(FFileName)) return;
-    std::string bytes = ReadFileBytes(FFileName);
-    // A file saved by an editor may start with a byte-order mark; it is not part of the text.
-    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
+    // A file saved by an editor may start with a byte-order mark (or several, after an editor
+    // kept one it read as text); it is not part of the text. Taken off the first line that holds
+    // anything, wherever that is, so that the text written back never begins with one that the
+    // next reading would take off and read differently.
+    bool first = true;
     for (const std::string& text : SplitTextLines(bytes)) {
-        const std::string_view line = Trim(text);
+        std::string_view line = Trim(text);
+        while (first && line.starts_with("\xEF\xBB\xBF")) line = Trim(line.substr(3));
         if (line.empty()) continue;
+        first = false;
         if (line.front() == '[') {
             const std::size_t close = line.find(']');
             if (close != std::string_view::npos) {
@@ -121,6 +133,11 @@ void TIniFile::WriteInteger(std::string_view section, std::string_view key, int 
 
 void TIniFile::UpdateFile() {
     if (!FModified) return;
+    WriteFileAtomically(FFileName, Text());
+    FModified = false;
+}
+
+std::string TIniFile::Text() const {
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < FSections.size(); ++i) {
         const TSection& section = FSections[i];
@@ -128,8 +145,7 @@ void TIniFile::UpdateFile() {
         for (const TLine& line : section.lines)
             lines.push_back(line.isEntry ? line.key + "=" + line.value : line.raw);
     }
-    WriteFileAtomically(FFileName, JoinCrLfLines(lines));
-    FModified = false;
+    return JoinCrLfLines(lines);
 }
 
 std::string SettingsIniPath(const std::string& userDir) {

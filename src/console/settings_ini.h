@@ -17,6 +17,8 @@
 class TIniFile {
 public:
     explicit TIniFile(std::string fileName);
+    // The settings of a text already read (bytes as the file holds them), for fileName.
+    TIniFile(std::string fileName, const std::string& bytes);
 
     const std::string& FileName() const { return FFileName; }
 
@@ -37,6 +39,8 @@ public:
     // Writes the file back (CR LF lines, no byte-order mark) when a value was written since it
     // was opened. Throws EInOutError when the file cannot be written; the old file stays whole.
     void UpdateFile();
+    // The text UpdateFile writes.
+    std::string Text() const;
 
 private:
     struct TLine {
@@ -50,6 +54,7 @@ private:
         std::vector<TLine> lines;
     };
 
+    void Parse(const std::string& bytes);
     const TSection* FindSection(std::string_view section) const;
     const TLine* FindEntry(std::string_view section, std::string_view key) const;
 

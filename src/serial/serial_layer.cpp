@@ -35,9 +35,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Bytes read from the port in one go at most, so that a sender that never pauses cannot keep
-// a zero-time-out read (on the user-interface thread) busy.
-constexpr std::size_t kMaxPullBytes = 1 << 20;
 // Longest wait for the output queue to drain on Flush: a device holding CTS low must not freeze
 // closing, and purge drops what is left anyway.
 constexpr int kFlushLimitMs = 2000;
@@ -142,6 +139,8 @@ void SerialLayer::Open(const std::string& device) {
     wake_fd_ = wake_fd;
     held_.clear();
     held_begin_ = 0;
+    overlong_ = false;
+    hung_up_ = false;
     Report(HR_Connect, device_);
 }
 
@@ -253,12 +252,25 @@ void SerialLayer::PullWaiting() {
             continue;
         }
         if (got < 0 && errno == EINTR) continue;
-        return;  // EAGAIN: nothing more waits; 0 or EIO: the device hung up
+        // EAGAIN: nothing more waits; 0 or another error (EIO, ENODEV): the device hung up.
+        if (got == 0 || errno != EAGAIN) hung_up_ = true;
+        return;
     }
 }
 
 std::string SerialLayer::TakeHeld(std::size_t n) {
     std::string taken = held_.substr(held_begin_, n);
+    SkipHeld(n);
+    return taken;
+}
+
+void SerialLayer::DropHeld(std::size_t n) {
+    SkipHeld(n);
+    dropped_ += n;
+    consumed_ += n;
+}
+
+void SerialLayer::SkipHeld(std::size_t n) {
     held_begin_ += n;
     if (held_begin_ == held_.size()) {
         held_.clear();
@@ -267,26 +279,43 @@ std::string SerialLayer::TakeHeld(std::size_t n) {
         held_.erase(0, held_begin_);
         held_begin_ = 0;
     }
-    return taken;
 }
 
 std::string SerialLayer::RecvTerminated(int timeout_ms, const std::string& terminator) {
     if (fd_ < 0 || terminator.empty()) return {};
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
     std::size_t search_from = held_begin_;
+    std::size_t pulled = 0;
     for (;;) {
         const std::size_t found = held_.find(terminator, search_from);
         if (found != std::string::npos) {
-            std::string line = TakeHeld(found - held_begin_);
-            TakeHeld(terminator.size());
+            const std::size_t length = found - held_begin_;
+            if (overlong_ || length > kMaxLineBytes) {
+                // The end of a line too long to be one: it goes with its terminator.
+                DropHeld(length + terminator.size());
+                overlong_ = false;
+                search_from = held_begin_;
+                continue;
+            }
+            std::string line = TakeHeld(length);
+            SkipHeld(terminator.size());
             consumed_ += line.size() + terminator.size();
             return line;
         }
+        // No terminator: past the cap (or inside a line already too long) the held bytes go,
+        // all but those a terminator split over two pieces may begin in.
+        const std::size_t keep = terminator.size() - 1;
+        if ((overlong_ || HeldSize() > kMaxLineBytes) && HeldSize() > keep) {
+            DropHeld(HeldSize() - keep);
+            overlong_ = true;
+        }
         // Only the new bytes (and the tail that a split terminator may begin in) need a look.
-        const std::size_t tail = std::min(HeldSize(), terminator.size() - 1);
+        const std::size_t tail = std::min(HeldSize(), keep);
         search_from = held_.size() - tail;
+        if (timeout_ms == 0 && pulled >= kMaxPullBytes) return {};
         const std::size_t before = held_.size();
         PullWaiting();
+        pulled += held_.size() - before;
         if (held_.size() != before) continue;
         const int left = MillisecondsLeft(deadline);
         if (left == 0) return {};
@@ -375,6 +404,7 @@ void SerialLayer::Purge() {
     ::tcflush(fd_, TCIFLUSH);
     held_.clear();
     held_begin_ = 0;
+    overlong_ = false;
 }
 
 void SerialLayer::Close() {
@@ -388,5 +418,6 @@ void SerialLayer::Close() {
     fd_ = epoll_fd_ = wake_fd_ = -1;
     held_.clear();
     held_begin_ = 0;
+    overlong_ = false;
     Report(HR_SerialClose, device_);
 }

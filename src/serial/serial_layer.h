@@ -79,7 +79,18 @@ public:
     // next read. Without a whole terminator after timeout_ms (0: look once), returns an empty text
     // and keeps everything. The terminator may arrive split over several pieces. An empty
     // terminator returns an empty text (read what is waiting with RecvPacket instead).
+    //
+    // A line longer than kMaxLineBytes is never returned: once that many bytes are held without
+    // a terminator they are dropped (all but the few a split terminator may begin in), and so is
+    // the rest of that line up to and including its terminator, each byte counted in
+    // DroppedBytes. A zero time-out read takes at most about kMaxPullBytes from the port, so a
+    // sender that never stops cannot hold its caller.
     std::string RecvTerminated(int timeout_ms, const std::string& terminator);
+    // Far above any line the devices send (a few hundred bytes at most).
+    static constexpr std::size_t kMaxLineBytes = 64 * 1024;
+    // Bytes read from the port in one go at most, so that a sender that never pauses cannot keep
+    // a zero-time-out read (on the user-interface thread) busy.
+    static constexpr std::size_t kMaxPullBytes = 1 << 20;
     // The held-back bytes alone when there are any; else everything waiting at the port, waiting
     // up to timeout_ms for some when nothing is there; else an empty text.
     std::string RecvPacket(int timeout_ms);
@@ -95,6 +106,14 @@ public:
     // Count of bytes taken out by reads (returned text and dropped terminators). Lets a caller
     // see whether a read made progress, which an empty line alone cannot tell.
     std::uint64_t ConsumedBytes() const { return consumed_; }
+    // Bytes of overlong lines dropped by RecvTerminated since the layer was made; they count in
+    // ConsumedBytes too.
+    std::uint64_t DroppedBytes() const { return dropped_; }
+    // Bytes read from the port and not yet taken out by a read.
+    std::size_t HeldBytes() const { return HeldSize(); }
+    // Whether a read found the far end gone (the device unplugged, the line hung up) since the
+    // port was opened. Bytes held from before can still be read.
+    bool HungUp() const { return hung_up_; }
 
     // Reader-thread wait: returns true when new input arrived (or the port hung up, or WakeReader
     // was called) since the last time it returned, false after timeout_ms without any. Bytes
@@ -123,6 +142,9 @@ private:
     void PullWaiting();
     // Takes n bytes from the front of the held-back bytes.
     std::string TakeHeld(std::size_t n);
+    // Drops n bytes from the front of the held-back bytes, counted as dropped.
+    void DropHeld(std::size_t n);
+    void SkipHeld(std::size_t n);
     std::size_t HeldSize() const { return held_.size() - held_begin_; }
     void Report(THookSerialReason reason, const std::string& value);
 
@@ -135,6 +157,10 @@ private:
     std::string held_;
     std::size_t held_begin_ = 0;
     std::uint64_t consumed_ = 0;
+    std::uint64_t dropped_ = 0;
+    // The bytes held begin inside a line already found too long: up to its terminator they go.
+    bool overlong_ = false;
+    bool hung_up_ = false;
     int send_stall_limit_ms_ = 3000;
     THookSerialStatus on_status_;
 };

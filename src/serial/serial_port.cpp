@@ -84,7 +84,12 @@ void TSerialPort::SetActive(bool value) {
     if (value) {
         DeviceOpen();  // raises: Active stays false
     } else {
+        // Closing runs the event loop while the reader stops; a close asked from in there (a
+        // timer, a hand-over's handler) must not close again underneath.
+        if (FClosing) return;
+        FClosing = true;
         DeviceClose();
+        FClosing = false;
     }
     FActive = value;
 }

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QThread>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -102,6 +103,8 @@ public:
     int WriteData(const std::string& s);
 
     bool Active() const { return FActive; }
+    // Bytes of lines too long to be lines that ReadData dropped (see SerialLayer::kMaxLineBytes).
+    std::uint64_t DroppedBytes() const { return FSynSer->DroppedBytes(); }
     // True opens (without handing OnStatus down), false closes.
     void SetActive(bool value);
 
@@ -172,4 +175,5 @@ private:
     std::string FEndString;
     std::unique_ptr<TSerialReadThread> FReadThread;
     bool FInHandOver = false;
+    bool FClosing = false;
 };

@@ -258,6 +258,9 @@ void TForm_Start::FormCreate() {
         CreateTypeIcon(i);
     }
     CreateProjectsFolders();
+    // An import cut short by a crash left its temporary folder: no import runs yet, so every
+    // such folder is a leftover.
+    for (int i = 1; i <= FTypeCount; ++i) RemoveImportLeftovers(FProjectsDir + FTypeNames[i]);
     StartBrowserRuntime();
 
     // One bad type folder must not cost the others: the problems are told once, at the end.
@@ -451,7 +454,8 @@ void TForm_Start::Image_BackClick() {
 
 void TForm_Start::ListProjects(QListWidget* list, TLabel* actionLabel, TImage* actionImage) {
     list->clear();
-    for (const std::string& name : ListSubfolders(TypeProjectsDir())) list->addItem(Q(name));
+    for (const std::string& name : ListSubfolders(TypeProjectsDir()))
+        if (!IsImportLeftover(name)) list->addItem(Q(name));
     list->show();
     list->raise();
     Label_CurrentAction->setText(actionLabel->text());

@@ -81,7 +81,8 @@ struct FileCloser {
 class TTemporaryFolder {
 public:
     explicit TTemporaryFolder(const std::string& insideFolder) {
-        std::string pattern = (fs::path(insideFolder) / ".import-XXXXXX").string();
+        std::string pattern =
+            (fs::path(insideFolder) / (std::string(kImportFolderPrefix) + "XXXXXX")).string();
         if (::mkdtemp(pattern.data()) == nullptr)
             throw EProjectArchiveError("Impossible de cr\u00E9er un dossier temporaire dans " +
                                        Quoted(insideFolder) + "." + NothingImported());
@@ -113,6 +114,25 @@ struct TEntry {
     zip_uint64_t index;
     std::string name;
     bool folder;
+    zip_uint64_t declaredSize;
+};
+
+// Sizes in the messages: whole megabytes, rounded down (what is permitted, never more).
+std::string Megabytes(std::uint64_t bytes) {
+    return std::to_string(bytes >> 20) + "\u00A0Mo";
+}
+
+std::string TooLarge(const std::string& zipPath, std::uint64_t limit) {
+    return "Importation refus\u00E9e : l'archive " + Quoted(zipPath) +
+           " se d\u00E9compresse en plus des " + Megabytes(limit) +
+           " permis (la place libre du dossier des projets, 4\u00A0Go au plus)." +
+           NothingImported();
+}
+
+// Bytes unpacked so far, against the limit of the whole import.
+struct TUnpackBudget {
+    std::uint64_t limit;
+    std::uint64_t used = 0;
 };
 
 // Every entry of the archive, checked; the first bad entry refuses the whole archive.
@@ -151,13 +171,14 @@ std::vector<TEntry> CheckedEntries(zip_t* archive, const std::string& zipPath,
                                        " et " + Quoted(top) + ") au lieu d'un seul projet." +
                                        NothingImported());
         }
-        entries.push_back({index, name, name.back() == '/'});
+        const zip_uint64_t declared = (stat.valid & ZIP_STAT_SIZE) ? stat.size : 0;
+        entries.push_back({index, name, name.back() == '/', declared});
     }
     return entries;
 }
 
 void UnpackEntry(zip_t* archive, const TEntry& entry, const fs::path& root,
-                 const std::string& zipPath) {
+                 const std::string& zipPath, TUnpackBudget& budget) {
     const fs::path target = root / fs::path(entry.name).relative_path();
     const std::string cannotWrite = "Impossible d'\u00E9crire " + Quoted(target.string()) +
                                     " (entr\u00E9e " + Quoted(entry.name) + ")." +
@@ -179,10 +200,17 @@ void UnpackEntry(zip_t* archive, const TEntry& entry, const fs::path& root,
     std::unique_ptr<std::FILE, FileCloser> out(std::fopen(target.c_str(), "wb"));
     if (!out) throw EProjectArchiveError(cannotWrite);
     char buffer[1 << 15];
+    std::uint64_t written = 0;
     while (true) {
         const zip_int64_t read = zip_fread(source.get(), buffer, sizeof buffer);
         if (read < 0) throw EProjectArchiveError(damaged);
         if (read == 0) break;
+        written += static_cast<std::uint64_t>(read);
+        // More than the entry declared is a damaged (or hostile) archive; more than the limit
+        // would fill the disk. Either way the temporary folder goes with what was unpacked.
+        if (written > entry.declaredSize) throw EProjectArchiveError(damaged);
+        budget.used += static_cast<std::uint64_t>(read);
+        if (budget.used > budget.limit) throw EProjectArchiveError(TooLarge(zipPath, budget.limit));
         if (std::fwrite(buffer, 1, static_cast<std::size_t>(read), out.get()) !=
             static_cast<std::size_t>(read))
             throw EProjectArchiveError(cannotWrite);
@@ -333,8 +361,21 @@ TEntryProblem CheckEntryName(const std::string& name) {
     return TEntryProblem::None;
 }
 
+std::uint64_t ImportSpaceLimit(const std::string& typeProjectsDir) {
+    std::error_code error;
+    const fs::space_info space = fs::space(typeProjectsDir, error);
+    // Free space unknown: the fixed limit alone, the disk still reporting a full write.
+    if (error || space.available == static_cast<std::uintmax_t>(-1)) return kMaxImportBytes;
+    return std::min<std::uint64_t>(kMaxImportBytes, space.available);
+}
+
 std::string ImportProject(const std::string& typeProjectsDir, const std::string& zipPath,
                           const TOverwriteQuestion& mayOverwrite) {
+    return ImportProject(typeProjectsDir, zipPath, mayOverwrite, ImportSpaceLimit(typeProjectsDir));
+}
+
+std::string ImportProject(const std::string& typeProjectsDir, const std::string& zipPath,
+                          const TOverwriteQuestion& mayOverwrite, std::uint64_t maxUnpackedBytes) {
     int openError = 0;
     ZipHandle archive(zip_open(zipPath.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &openError));
     if (!archive) {
@@ -347,8 +388,17 @@ std::string ImportProject(const std::string& typeProjectsDir, const std::string&
     std::string projectName;
     const std::vector<TEntry> entries = CheckedEntries(archive.get(), zipPath, projectName);
 
+    std::uint64_t declared = 0;
+    for (const TEntry& entry : entries) {
+        declared += entry.declaredSize;
+        if (entry.declaredSize > maxUnpackedBytes || declared > maxUnpackedBytes)
+            throw EProjectArchiveError(TooLarge(zipPath, maxUnpackedBytes));
+    }
+
     TTemporaryFolder unpacked(typeProjectsDir);
-    for (const TEntry& entry : entries) UnpackEntry(archive.get(), entry, unpacked.Path(), zipPath);
+    TUnpackBudget budget{maxUnpackedBytes};
+    for (const TEntry& entry : entries)
+        UnpackEntry(archive.get(), entry, unpacked.Path(), zipPath, budget);
 
     const fs::path project = fs::path(typeProjectsDir) / projectName;
     std::error_code error;
@@ -375,4 +425,27 @@ bool DeleteProjectFolder(const std::string& typeProjectsDir, const std::string& 
     std::error_code ignored;
     fs::remove_all(fs::path(typeProjectsDir) / name, ignored);
     return true;
+}
+
+bool IsImportLeftover(const std::string& folderName) {
+    return folderName.starts_with(kImportFolderPrefix);
+}
+
+int RemoveImportLeftovers(const std::string& typeProjectsDir) {
+    std::vector<fs::path> leftovers;
+    std::error_code error;
+    for (fs::directory_iterator it(typeProjectsDir, error), end; !error && it != end;
+         it.increment(error)) {
+        std::error_code typeError;
+        if (IsImportLeftover(it->path().filename().string()) &&
+            it->symlink_status(typeError).type() == fs::file_type::directory)
+            leftovers.push_back(it->path());
+    }
+    int removed = 0;
+    for (const fs::path& leftover : leftovers) {
+        std::error_code ignored;
+        if (fs::remove_all(leftover, ignored) != static_cast<std::uintmax_t>(-1) && !ignored)
+            ++removed;
+    }
+    return removed;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -55,6 +56,14 @@ TEntryProblem CheckEntryName(const std::string& name);
 // keeps the existing project and imports nothing.
 using TOverwriteQuestion = std::function<bool(const std::string& projectName)>;
 
+// The most one import may unpack: a project is a few megabytes, and an archive that would
+// unpack to more than this (or than the free space) is refused before anything fills the disk.
+inline constexpr std::uint64_t kMaxImportBytes = std::uint64_t{4} << 30;
+
+// What an import into typeProjectsDir may unpack: kMaxImportBytes, or less when the disk of that
+// folder has less free space.
+std::uint64_t ImportSpaceLimit(const std::string& typeProjectsDir);
+
 // Unpacks a project archive into typeProjectsDir and returns the project's folder name, or an
 // empty string when the overwrite question was answered no.
 //
@@ -65,8 +74,22 @@ using TOverwriteQuestion = std::function<bool(const std::string& projectName)>;
 // by file into the existing project (files of the same names replaced, the others kept) once
 // overwrite is agreed. Any refusal or failure throws EProjectArchiveError with a French message
 // and leaves typeProjectsDir as it was.
+//
+// The archive may unpack to maxUnpackedBytes at most (ImportSpaceLimit when not given): the
+// sizes its entries declare are added up before anything is unpacked, and the bytes actually
+// unpacked are counted as they come, so an archive that lies about its sizes is stopped too.
 std::string ImportProject(const std::string& typeProjectsDir, const std::string& zipPath,
                           const TOverwriteQuestion& mayOverwrite);
+std::string ImportProject(const std::string& typeProjectsDir, const std::string& zipPath,
+                          const TOverwriteQuestion& mayOverwrite, std::uint64_t maxUnpackedBytes);
+
+// The temporary folder of an import: its name begins with this. One left behind by a crash is no
+// project: the lists skip it and RemoveImportLeftovers removes it.
+inline constexpr const char* kImportFolderPrefix = ".import-";
+bool IsImportLeftover(const std::string& folderName);
+// Removes every import leftover directly inside typeProjectsDir (at start-up, before any import
+// can run); returns how many were removed.
+int RemoveImportLeftovers(const std::string& typeProjectsDir);
 
 // Deletes the folder typeProjectsDir/name with everything in it; a file that cannot be deleted
 // stops the deletion there, leaving the rest. A name that is not IsProjectFolderName is refused:

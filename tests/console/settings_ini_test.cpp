@@ -62,6 +62,20 @@ TEST(SettingsIni, SectionsAndKeysAreFoundWhateverTheirCaseAndLineEnds) {
     EXPECT_FALSE(ini.ValueExists("Measures", "Top"));
 }
 
+TEST(SettingsIni, ByteOrderMarksBeforeTheFirstTextAreNotPartOfItAndNeverWrittenBack) {
+    // An editor that kept a mark it read as text writes two; blank lines may come first.
+    const char* const files[] = {"\xEF\xBB\xBF\xEF\xBB\xBF[Bluetooth]\r\nComPort=COM5\r\n",
+                                 "\r\n \xEF\xBB\xBF[Bluetooth]\r\nComPort=COM5\r\n",
+                                 "\xEF\xBB\xBF\r\n\xEF\xBB\xBF\t[Bluetooth]\nComPort=COM5\n"};
+    for (const char* file : files) {
+        SCOPED_TRACE(file);
+        TIniFile ini("zobalu.ini", file);
+        EXPECT_EQ(ini.ReadString("Bluetooth", "ComPort", ""), "COM5");
+        ini.WriteString("Measures", "Top", "1");
+        EXPECT_EQ(ini.Text(), "[Bluetooth]\r\nComPort=COM5\r\n[Measures]\r\nTop=1\r\n");
+    }
+}
+
 TEST(SettingsIni, WritingKeepsEverythingElseAndChangesValuesInPlace) {
     TempHome home;
     home.WriteFile("zobalu.ini",

@@ -533,6 +533,33 @@ TEST_F(SerialPortTest, GarbageBetweenLinesDoesNotHideTheLinesAround) {
     EXPECT_EQ(lines[1].size(), 3000u);  // the garbage, byte for byte, as a line of its own
 }
 
+TEST_F(SerialPortTest,
+       ALineThatNeverEndsIsDroppedPastTheCapWithItsBytesCountedAndLaterLinesArrive) {
+    port.SetEndString(kEnd);
+    std::size_t most_held = 0;
+    port.SetOnRxData([&](TSerialPort* sender) {
+        ++handovers;
+        reads.push_back(sender->ReadData());
+        most_held = std::max(most_held, sender->SynSer().HeldBytes());
+    });
+    port.Open();
+    const std::size_t endless = 10 * 1024 * 1024;
+    peer.Send("$A%\r\n");
+    peer.Send(std::string(endless, 'x'));
+    // Whatever ends the endless line goes with it: here the line "$lost".
+    peer.Send("$lost%\r\n$B%\r\n$C%\r\n");
+    ASSERT_TRUE(WaitUntil([&] { return !Lines().empty() && Lines().back() == "$C"; }, 30000));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"$A", "$B", "$C"}));
+    EXPECT_EQ(port.DroppedBytes(), endless + std::string("$lost%\r\n").size());
+    EXPECT_LE(most_held, SerialLayer::kMaxLineBytes + SerialLayer::kMaxPullBytes);
+
+    // A line of the longest length taken still arrives whole.
+    const std::string longest(SerialLayer::kMaxLineBytes, 'y');
+    peer.Send(longest + kEnd + "$D%\r\n");
+    ASSERT_TRUE(WaitUntil([&] { return Lines().back() == "$D"; }, 10000));
+    EXPECT_EQ(Lines()[Lines().size() - 2], longest);
+}
+
 // Lines of random bytes (zero and above 127 included) without the end string inside.
 std::vector<std::string> RandomLines(std::size_t count, std::mt19937& random) {
     std::uniform_int_distribution<int> length(1, 60);

@@ -40,6 +40,21 @@ protected:
     QTemporaryDir FDir;
 };
 
+// Sets the uncompressed size that every entry declares, in its local header and in the central
+// directory, leaving the data as it is: an archive that lies about what it unpacks to.
+std::string WithDeclaredSize(std::string zip, std::uint32_t size) {
+    const auto put = [&](std::size_t at) {
+        for (int i = 0; i < 4; ++i) zip[at + i] = static_cast<char>((size >> (8 * i)) & 0xFF);
+    };
+    for (std::size_t at = zip.find("PK\x03\x04"); at != std::string::npos;
+         at = zip.find("PK\x03\x04", at + 4))
+        put(at + 22);
+    for (std::size_t at = zip.find("PK\x01\x02"); at != std::string::npos;
+         at = zip.find("PK\x01\x02", at + 4))
+        put(at + 24);
+    return zip;
+}
+
 // The import must write nothing anywhere: the data root looks exactly as before.
 void ExpectNothingWritten(const std::map<std::string, std::string>& before,
                           const std::string& root) {
@@ -278,6 +293,99 @@ TEST_F(ArchiveTest, DamagedArchivesGiveAFrenchMessageAndWriteNothing) {
         }
         ExpectNothingWritten(before, Root() + "Projects");
     }
+}
+
+TEST_F(ArchiveTest, AnArchiveThatWouldUnpackToMoreThanThePermittedSizeIsRefusedBeforeUnpacking) {
+    struct Case {
+        const char* what;
+        std::vector<TZipEntrySpec> entries;
+        std::uint64_t limit;
+    };
+    const std::string big(300 * 1024, 'z');  // compresses to almost nothing
+    const Case cases[] = {
+        {"one entry larger than the free space",
+         {{"P/P.proj", "p"}, {"P/big.bin", big}},
+         200 * 1024},
+        {"entries that add up to more than the free space",
+         {{"P/a.bin", std::string(120 * 1024, 'a')}, {"P/b.bin", std::string(120 * 1024, 'b')}},
+         200 * 1024},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string zip = Out() + "/large.zip";
+        fs::remove(zip);
+        WriteZipWithPython(zip, c.entries);
+        const auto before = ReadTree(Root() + "Projects");
+        try {
+            ImportProject(
+                Fusee(), zip, [](const std::string&) { return true; }, c.limit);
+            ADD_FAILURE() << "accepted";
+        } catch (const EProjectArchiveError& error) {
+            const std::string message = error.what();
+            EXPECT_EQ(message.rfind("Importation refus\u00E9e", 0), 0u) << message;
+            EXPECT_NE(message.find("place libre"), std::string::npos) << message;
+            EXPECT_NE(message.find("Rien n'a \u00E9t\u00E9 import\u00E9"), std::string::npos);
+        }
+        ExpectNothingWritten(before, Root() + "Projects");
+    }
+    // Under the same limit, an archive that fits is imported.
+    WriteZipWithPython(Out() + "/fits.zip", {{"F/F.proj", "p"}, {"F/f.bin", big}});
+    EXPECT_EQ(ImportProject(Fusee(), Out() + "/fits.zip", nullptr, 400 * 1024), "F");
+    EXPECT_EQ(ReadTestFile(Fusee() + "/F/f.bin"), big);
+}
+
+TEST_F(ArchiveTest, AnArchiveDeclaringMoreThanFourGigabytesIsRefusedWithoutUnpackingAnything) {
+    // Two entries that each say almost 4 GiB: no disk is asked, the sum alone is too much.
+    WriteZipWithPython(Out() + "/small.zip", {{"P/a.bin", "aaaa"}, {"P/b.bin", "bbbb"}});
+    WriteTestFile(Out() + "/huge.zip",
+                  WithDeclaredSize(ReadTestFile(Out() + "/small.zip"), 0xF0000000u));
+    EXPECT_LE(ImportSpaceLimit(Fusee()), kMaxImportBytes);
+    EXPECT_GT(ImportSpaceLimit(Fusee()), 0u);
+    try {
+        ImportProject(Fusee(), Out() + "/huge.zip", nullptr);
+        ADD_FAILURE() << "accepted";
+    } catch (const EProjectArchiveError& error) {
+        EXPECT_NE(std::string(error.what()).find("4\u00A0Go au plus"), std::string::npos)
+            << error.what();
+    }
+    EXPECT_TRUE(ReadTree(Fusee()).empty());
+}
+
+TEST_F(ArchiveTest, AnArchiveThatUnpacksToMoreThanItDeclaresIsStoppedAndWritesNothing) {
+    // The sizes declared pass the limit; the data inflates to far more than they say.
+    WriteZipWithPython(Out() + "/honest.zip",
+                       {{"P/P.proj", "p"}, {"P/bomb.bin", std::string(1 << 20, '\0')}});
+    WriteTestFile(Out() + "/liar.zip", WithDeclaredSize(ReadTestFile(Out() + "/honest.zip"), 10));
+    const auto before = ReadTree(Root() + "Projects");
+    try {
+        ImportProject(Fusee(), Out() + "/liar.zip", nullptr, 64 * 1024);
+        ADD_FAILURE() << "accepted";
+    } catch (const EProjectArchiveError& error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find("Rien n'a \u00E9t\u00E9 import\u00E9"), std::string::npos)
+            << message;
+    }
+    ExpectNothingWritten(before, Root() + "Projects");
+}
+
+TEST_F(ArchiveTest, ImportLeftoversAreTellableAndRemovedWithoutTouchingProjects) {
+    WriteTestFile(Fusee() + "/.import-Ab12Cd/P/P.proj", "left by a crash");
+    fs::create_directories(Fusee() + "/.import-Zz9999");
+    WriteTestFile(Fusee() + "/Mission/Mission.proj", "a project");
+    WriteTestFile(Fusee() + "/.imported/x.proj", "not ours: no dash");
+    WriteTestFile(Fusee() + "/.import-file", "a file, not a folder");
+    EXPECT_TRUE(IsImportLeftover(".import-Ab12Cd"));
+    EXPECT_FALSE(IsImportLeftover("Mission"));
+    EXPECT_FALSE(IsImportLeftover(".imported"));
+
+    EXPECT_EQ(RemoveImportLeftovers(Fusee()), 2);
+    EXPECT_EQ(ReadTree(Fusee()),
+              (std::map<std::string, std::string>{{".import-file", "a file, not a folder"},
+                                                  {".imported/", ""},
+                                                  {".imported/x.proj", "not ours: no dash"},
+                                                  {"Mission/", ""},
+                                                  {"Mission/Mission.proj", "a project"}}));
+    EXPECT_EQ(RemoveImportLeftovers(Root() + "missing"), 0);
 }
 
 TEST_F(ArchiveTest, AMissingArchiveIsReported) {

@@ -699,3 +699,28 @@ TEST_F(StartWindowTest, EveryActionHasAPicture) {
     }
     EXPECT_EQ(Find("Image_Back")->toolTip(), "Annuler");
 }
+
+TEST(StartWindowImportLeftovers, AFolderLeftByACrashedImportIsRemovedAtStartAndNeverListed) {
+    TempHome home;
+    const std::string ballon = home.ProjectsDir() + "Ballon/";
+    WriteTestFile(ballon + ".import-Ab12Cd/Half/Half.proj", "left by a crash");
+    WriteTestFile(ballon + "Mission1/Mission1.proj", "[PROJECT]\r\n");
+    ChooserRecorder choosers;
+    AppWindows windows;
+    EXPECT_FALSE(fs::exists(ballon + ".import-Ab12Cd"));
+    EXPECT_TRUE(fs::exists(ballon + "Mission1/Mission1.proj"));
+
+    // One that appears while the program runs (an import under way, or another instance that
+    // crashed) is not a project either.
+    WriteTestFile(ballon + ".import-Zz9999/Other/Other.proj", "being imported");
+    Form_Start->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form_Start));
+    for (int i = 1; i <= Form_Start->FTypeCount; ++i)
+        if (Form_Start->FTypeNames[i] == "Ballon")
+            QTest::mouseClick(Form_Start->FTypeIcons[i], Qt::LeftButton);
+    QTest::mouseClick(Form_Start->findChild<QWidget*>("Image_OpenProject"), Qt::LeftButton);
+    auto* list = Form_Start->findChild<QListWidget*>("ListBox_Open");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("Mission1"));
+}

@@ -303,6 +303,27 @@ void StationEmulator::CutNextAnswer() {
     cut_next_ = true;
 }
 
+void StationEmulator::SendUnterminatedLine(std::size_t count) {
+    std::string line = "#M";
+    line.reserve(count);
+    // Digits and ";", as a measure line holds, repeated: never "%", never a line end.
+    static constexpr char kPattern[] = "0123;4567;";
+    while (line.size() < count) line += kPattern[line.size() % (sizeof kPattern - 1)];
+    line.resize(count);
+    std::lock_guard lock(mutex_);
+    peer_.Send(std::move(line));
+}
+
+void StationEmulator::UnplugMidLine() {
+    // Its lines stay queued ahead of the half line, which then follows a whole one.
+    StopMission();
+    peer_.Send("#M100335;0123;0456;0789;10");
+    peer_.UnplugAfter(0);
+    peer_.WaitAllSent(5000);
+    for (int waited = 0; !peer_.Unplugged() && waited < 5000; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 void StationEmulator::Unplug() {
     rocket_->Stop();
     {

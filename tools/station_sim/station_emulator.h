@@ -139,6 +139,13 @@ public:
     void SendGarbage(std::size_t count);
     // The next answer is sent only in part, its first half (rounded down); the rest never.
     void CutNextAnswer();
+    // Sends a line that does not end: "#M" and then count - 2 printable bytes, none of them "%"
+    // (a radio that locked up mid-frame, a wrong baud rate that never yields a line end).
+    void SendUnterminatedLine(std::size_t count);
+    // Ends the mission stream, sends the first half of a measure line (no line end) after what
+    // is queued, then unplugs, and returns once unplugged: the adapter pulled out while a line
+    // was coming in.
+    void UnplugMidLine();
     // Closes the master side, as when the USB adapter is pulled out: the program's reads and
     // writes fail from then on, and nothing more is received or answered.
     void Unplug();
