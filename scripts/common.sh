@@ -15,6 +15,8 @@ PACKAGES=(
 )
 # Only for the fuzz targets (scripts/fuzz.sh): clang with its libFuzzer and sanitizer runtimes.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+# Only for the README's screenshots (scripts/screenshots.sh): a virtual X display.
+SCREENSHOT_PACKAGES=(xvfb xauth)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
