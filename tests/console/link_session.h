@@ -11,6 +11,7 @@
 // blocked in the event meanwhile and writes nothing more).
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QImage>
 #include <QString>
 #include <functional>
@@ -95,7 +96,12 @@ public:
 
     const std::vector<TLinkEvent>& Events() const { return FEvents; }
     std::vector<std::string> EventNames() const;
-    void ClearEvents() { FEvents.clear(); }
+    // Window activations queued by the last show or click are delivered first, so that the
+    // record starts from a settled screen rather than with an activation landing mid-way.
+    void ClearEvents() {
+        QCoreApplication::processEvents();
+        FEvents.clear();
+    }
     // Runs after each event is logged, on the program's thread, inside the pause or call.
     void OnEvent(std::function<void(const TLinkEvent&)> action) { FOnEvent = std::move(action); }
 
