@@ -2,16 +2,20 @@
 
 #include <QColor>
 
+#include "app/colour_dialog.h"
+
 class QWidget;
 class TImage;
 
-// What the radio and GSM windows share of the settings-window look: the save bar that blinks
-// while the settings differ from their file, and the pictures of the board and station.
+// What the radio and GSM windows share of the settings-window look, which the rocket measure
+// window uses too: the save bar that blinks while the settings differ from their file, and the
+// pictures of the board and station.
 
 namespace settings_look {
 
-// Colours as the toolkit writes them, $00BBGGRR.
-QColor ToolkitColour(unsigned value);
+// Colours as the toolkit writes them, $00BBGGRR: the colour chooser's conversion, so that the
+// windows of this look and the others cannot tell a value differently.
+using ::ToolkitColour;
 
 inline const QColor kButtonsColor(0xE1, 0xE1, 0xE1);  // $E1E1E1
 inline const QColor kBlinkColor(0x80, 0x80, 0x80);    // $808080
