@@ -8,8 +8,8 @@ class QWidget;
 class TImage;
 
 // What the radio and GSM windows share of the settings-window look, which the rocket measure
-// window uses too: the save bar that blinks while the settings differ from their file, and the
-// pictures of the board and station.
+// window and the project dialog use too: the save bar that blinks while the settings differ from
+// their file, and the pictures of the board and station.
 
 namespace settings_look {
 
@@ -32,8 +32,12 @@ void BlinkStep(QWidget* panel, bool modified);
 
 enum class TDevicePicture { Board, Station };
 enum class TDeviceState { NotConnected, Connected, ToUpdate };
-// A device picture of 32 x 32 pixels at (left, top), hidden.
+// Small pictures are 32 x 32 pixels, as in the settings and measure windows; large ones 40 x 40,
+// as in the project dialog.
+enum class TDeviceSize { Small, Large };
+// A device picture at (left, top), hidden.
 TImage* MakeDeviceImage(QWidget* parent, const char* name, TDevicePicture device,
-                        TDeviceState state, int left, int top);
+                        TDeviceState state, int left, int top,
+                        TDeviceSize size = TDeviceSize::Small);
 
 }  // namespace settings_look
