@@ -26,6 +26,7 @@
 #include "console/console_types.h"
 #include "console/form_base.h"
 #include "measures/balloon_line_series.h"
+#include "measures/measure_look.h"
 #include "serial/serial_port.h"
 #include "serial/serial_port_list.h"
 #include "settings/form_protocole.h"
@@ -65,19 +66,6 @@ unsigned PanelColour(const QWidget* panel) {
     return ToolkitValue(panel->palette().color(QPalette::Window));
 }
 
-TLabel* ColumnLabel(QWidget* parent, const QString& caption, const QRect& geometry, int pointSize,
-                    unsigned colour) {
-    auto* label = new TLabel(caption, parent);
-    label->setGeometry(geometry);
-    label->setAlignment(Qt::AlignCenter);
-    QFont font(QStringLiteral("Arial"), pointSize);
-    font.setBold(true);
-    label->setFont(font);
-    SetFontColour(label, colour);
-    label->show();
-    return label;
-}
-
 TImage* MenuIcon(QWidget* parent, const char* name, const QColor& colour, int left,
                  const QString& hint = QString()) {
     auto* image = new TImage(parent);
@@ -108,6 +96,8 @@ QGroupBox* Group(QWidget* parent, const char* name, const QString& caption, cons
 }
 
 }  // namespace
+
+using measure_look::ColumnLabel;
 
 TForm_8Measures::TForm_8Measures(QWidget* parent) : QWidget(parent) {
     setObjectName("Form_8Measures");
@@ -396,11 +386,11 @@ void TForm_8Measures::BuildChannelControls() {
         FreeColumn(k);  // a caller that did not reset first
         const int x = 75 * k;
         FTagLabels[k] = ColumnLabel(Panel_Channels, QStringLiteral("M%1").arg(k),
-                                    QRect(x - 45, 4, 40, 20), 8, kNavy);
+                                    QRect(x - 45, 4, 40, 20), 8, ToolkitColour(kNavy));
         FTagLabels[k]->setObjectName(QStringLiteral("Label_Tag%1").arg(k));
 
         TLabel* name = ColumnLabel(Panel_Channels, Q(Form_protocole->FChannels[k].Name),
-                                   QRect(x - 65, 24, 70, 20), 8, kBlack);
+                                   QRect(x - 65, 24, 70, 20), 8, ToolkitColour(kBlack));
         name->setObjectName(QStringLiteral("Label_Name%1").arg(k));
         name->setToolTip(QString::fromUtf8("Nom de la mesure n° %1").arg(k));
         name->setCursor(Qt::PointingHandCursor);
@@ -409,7 +399,7 @@ void TForm_8Measures::BuildChannelControls() {
         FNameLabels[k] = name;
 
         FValueLabels[k] = ColumnLabel(Panel_Channels, QStringLiteral("----"),
-                                      QRect(x - 45, 44, 40, 20), 9, kNavy);
+                                      QRect(x - 45, 44, 40, 20), 9, ToolkitColour(kNavy));
         FValueLabels[k]->setObjectName(QStringLiteral("Label_Value%1").arg(k));
         FValueLabels[k]->setToolTip(QStringLiteral("Tension en milli volts"));
 
@@ -650,25 +640,17 @@ void TForm_8Measures::FormActivate() {
         case dkNone:
             ShowBoardDisconnected();
             ShowStationDisconnected();
-            BitBtn_Save->setFixedWidth(100);
-            BitBtn_Save->setText(QStringLiteral("Enregistrer"));
-            BitBtn_Save->setEnabled(true);
             break;
         case dkBoard:
             ShowBoardConnected();
             ShowStationDisconnected();
-            BitBtn_Save->setFixedWidth(250);
-            BitBtn_Save->setText(QStringLiteral("Enregistrer et Programmer"));
-            BitBtn_Save->setEnabled(true);
             break;
         default:
             ShowBoardDisconnected();
             ShowStationConnected();
-            BitBtn_Save->setFixedWidth(100);
-            BitBtn_Save->setText(QStringLiteral("Enregistrer et Programmer"));
-            BitBtn_Save->setEnabled(false);
             break;
     }
+    measure_look::ShowSaveButton(BitBtn_Save, kind);
 }
 
 void TForm_8Measures::ShowBoardConnected() {

@@ -26,10 +26,12 @@
 #include <QValueAxis>
 
 #include "app/call_trace.h"
+#include "app/colour_dialog.h"
 #include "app/controls.h"
 #include "app/forms.h"
 #include "console/console_types.h"
 #include "console/form_base.h"
+#include "measures/measure_look.h"
 #include "measures/rocket_record.h"
 #include "serial/serial_layer.h"
 #include "settings/form_protocole.h"
@@ -39,9 +41,6 @@
 
 namespace {
 
-const QColor kButtonsColor(0xE1, 0xE1, 0xE1);
-const QColor kButtonsBlinkColor(0x80, 0x80, 0x80);
-const QColor kMessageColor(0x00, 0x80, 0x00);
 const QColor kNavy(0x00, 0x00, 0x80);
 const QColor kSilver(0xC0, 0xC0, 0xC0);
 
@@ -63,36 +62,6 @@ QString Q(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-QColor ToQColor(unsigned colour) {
-    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-}
-
-void SetPanelColour(QWidget* panel, const QColor& colour) {
-    QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, colour);
-    panel->setPalette(palette);
-    panel->setAutoFillBackground(true);
-}
-
-void SetFontColour(QLabel* label, const QColor& colour) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-}
-
-TLabel* MakeColumnLabel(QWidget* parent, const QString& caption, const QRect& geometry,
-                        int pointSize, const QColor& colour) {
-    auto* label = new TLabel(caption, parent);
-    label->setGeometry(geometry);
-    label->setAlignment(Qt::AlignCenter);
-    QFont font(QStringLiteral("Arial"), pointSize);
-    font.setBold(true);
-    label->setFont(font);
-    SetFontColour(label, colour);
-    label->show();
-    return label;
-}
-
 // A clean-brush picture for Image_CleanCurves.
 QPixmap CleanPicture() {
     QPixmap pixmap(24, 24);
@@ -108,6 +77,13 @@ QPixmap CleanPicture() {
 }
 
 }  // namespace
+
+using measure_look::ColumnLabel;
+using settings_look::BlinkStep;
+using settings_look::kButtonsColor;
+using settings_look::kMessageColor;
+using settings_look::SetFontColour;
+using settings_look::SetPanelColour;
 
 TForm_Measures_n::TForm_Measures_n(QWidget* parent) : QWidget(parent) {
     setObjectName("Form_Measures_n");
@@ -387,16 +363,16 @@ void TForm_Measures_n::BuildChannelControls() {
         const TChannel& channel = Form_protocole->FChannels[static_cast<std::size_t>(k)];
         if (!IsMeasureFormat(channel.Format)) continue;
         const int x0 = kColumnPitch * (k - 1);
-        FTagLabels[k] = MakeColumnLabel(Panel_Channels, QStringLiteral("M%1").arg(k),
-                                        QRect(x0 + 30, 4, 40, 20), 8, kNavy);
-        FNameLabels[k] = MakeColumnLabel(Panel_Channels, Q(channel.Name),
-                                         QRect(x0 + 10, 24, 70, 20), 8, Qt::black);
+        FTagLabels[k] = ColumnLabel(Panel_Channels, QStringLiteral("M%1").arg(k),
+                                    QRect(x0 + 30, 4, 40, 20), 8, kNavy);
+        FNameLabels[k] =
+            ColumnLabel(Panel_Channels, Q(channel.Name), QRect(x0 + 10, 24, 70, 20), 8, Qt::black);
         FNameLabels[k]->setToolTip(QString::fromUtf8("Nom de la mesure n° %1").arg(k));
         FNameLabels[k]->setCursor(Qt::PointingHandCursor);
         FNameLabels[k]->Tag = k;
         connect(FNameLabels[k], &TLabel::clicked, this, &TForm_Measures_n::ChannelNameClick);
-        FValueLabels[k] = MakeColumnLabel(Panel_Channels, QStringLiteral("----"),
-                                          QRect(x0 + 30, 44, 40, 20), 9, kNavy);
+        FValueLabels[k] = ColumnLabel(Panel_Channels, QStringLiteral("----"),
+                                      QRect(x0 + 30, 44, 40, 20), 9, kNavy);
         FValueLabels[k]->setToolTip(QStringLiteral("Tension en milli volts"));
         auto* swatch = new TPanel(Panel_Channels);
         swatch->setGeometry(x0 + 14, 42, 14, 16);
@@ -405,7 +381,7 @@ void TForm_Measures_n::BuildChannelControls() {
         swatch->Tag = k;
         if (k <= 10) {
             FDisplay.Titles[static_cast<std::size_t>(k)].Color = FDefaultColors[k];
-            SetPanelColour(swatch, ToQColor(FDefaultColors[k]));
+            SetPanelColour(swatch, ToolkitColour(FDefaultColors[k]));
         }
         swatch->installEventFilter(this);
         swatch->show();
@@ -441,7 +417,7 @@ void TForm_Measures_n::BuildCharts() {
         chart->setBackgroundBrush(Qt::white);
         chart->legend()->hide();
         auto* series = new QLineSeries;
-        series->setColor(ToQColor(FDisplay.Titles[static_cast<std::size_t>(k)].Color));
+        series->setColor(ToolkitColour(FDisplay.Titles[static_cast<std::size_t>(k)].Color));
         chart->addSeries(series);
         auto* xAxis = new QValueAxis;
         xAxis->setRange(0, 1000);
@@ -596,15 +572,15 @@ void TForm_Measures_n::ChannelColorClick(QObject* sender) {
     const int k = swatch->Tag;
     if (k < 1 || k > 10) return;
     TTitle& title = FDisplay.Titles[static_cast<std::size_t>(k)];
-    const std::optional<QColor> chosen = ColorDialog(ToQColor(title.Color));
+    const std::optional<QColor> chosen = ColorDialog(ToolkitColour(title.Color));
     if (!chosen) return;
     const unsigned colour = static_cast<unsigned>(chosen->red()) |
                             static_cast<unsigned>(chosen->green()) << 8 |
                             static_cast<unsigned>(chosen->blue()) << 16;
     if (colour == title.Color) return;
     title.Color = colour;
-    SetPanelColour(swatch, ToQColor(colour));
-    if (k <= kPages && FSeries[k]) FSeries[k]->setColor(ToQColor(colour));
+    SetPanelColour(swatch, ToolkitColour(colour));
+    if (k <= kPages && FSeries[k]) FSeries[k]->setColor(ToolkitColour(colour));
     FModified = true;
 }
 
@@ -623,9 +599,7 @@ void TForm_Measures_n::CheckBox_UseSDClick() {
 void TForm_Measures_n::CheckBox_UseExternSerialDataClick() {}
 
 void TForm_Measures_n::Timer_BlinkTimer() {
-    const QColor now = Panel_Buttons->palette().color(QPalette::Window);
-    SetPanelColour(Panel_Buttons,
-                   FModified && now == kButtonsColor ? kButtonsBlinkColor : kButtonsColor);
+    BlinkStep(Panel_Buttons, FModified);
 }
 
 void TForm_Measures_n::Timer_MessageTimer() {

@@ -10,6 +10,7 @@
 
 #include "app/application.h"
 #include "app/call_trace.h"
+#include "app/colour_dialog.h"
 #include "app/controls.h"
 #include "app/forms.h"
 #include "app/pause.h"
@@ -18,24 +19,15 @@
 #include "console/station_protocol.h"
 #include "measures/colour_text.h"
 #include "measures/form_measures_n.h"
+#include "measures/measure_look.h"
 #include "measures/rocket_display_file.h"
 #include "serial/serial_port.h"
 #include "settings/form_protocole.h"
+#include "settings/form_settings_look.h"
 #include "workspace/form_start.h"
 #include "workspace/text_file.h"
 
 namespace {
-
-QColor ToQColor(unsigned colour) {
-    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-}
-
-void SetPanelColour(QWidget* panel, const QColor& colour) {
-    QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, colour);
-    panel->setPalette(palette);
-    panel->setAutoFillBackground(true);
-}
 
 QString ConnectedDeviceHint() {
     // Both captions joined without a blank.
@@ -91,7 +83,7 @@ void TForm_Measures_n::ReadDisplayFile() {
                 if (k < 1 || k > 10 || !FColorPanels[k]) continue;
                 const unsigned colour = TextToColour(text);
                 FDisplay.Titles[static_cast<std::size_t>(k)].Color = colour;
-                SetPanelColour(FColorPanels[k], ToQColor(colour));
+                settings_look::SetPanelColour(FColorPanels[k], ToolkitColour(colour));
             }
         } catch (const EColourConvertError& error) {
             // A text that is no colour ends the reading there and is told; the project load
@@ -152,31 +144,25 @@ void TForm_Measures_n::ProgramBoardMeasures() {
 
 void TForm_Measures_n::FormActivate() {
     TraceCall("Form_Measures_n.FormActivate");
-    switch (Form_Base->FDeviceKind) {
+    const int kind = Form_Base->FDeviceKind;
+    switch (kind) {
         case dkNone:
             ShowBoardDisconnected();
             ShowStationDisconnected();
-            BitBtn_Save->setFixedWidth(100);
-            BitBtn_Save->setText(QStringLiteral("Enregistrer"));
-            BitBtn_Save->setEnabled(true);
             break;
         case dkBoard:
             ShowBoardConnected();
             ShowStationDisconnected();
-            BitBtn_Save->setFixedWidth(250);
-            BitBtn_Save->setText(QStringLiteral("Enregistrer et Programmer"));
-            BitBtn_Save->setEnabled(true);
             break;
         case dkStation:
             ShowBoardDisconnected();
             ShowStationConnected();
-            BitBtn_Save->setFixedWidth(100);
-            BitBtn_Save->setText(QStringLiteral("Enregistrer et Programmer"));
-            BitBtn_Save->setEnabled(false);
             break;
         default:
-            break;
+            // A kind this window does not know leaves the pictures and the save button as they are.
+            return;
     }
+    measure_look::ShowSaveButton(BitBtn_Save, kind);
 }
 
 void TForm_Measures_n::ShowBoardConnected() {

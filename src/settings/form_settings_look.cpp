@@ -9,11 +9,6 @@
 
 namespace settings_look {
 
-QColor ToolkitColour(unsigned value) {
-    return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
-                  static_cast<int>((value >> 16) & 0xFF));
-}
-
 void SetPanelColour(QWidget* panel, const QColor& colour) {
     QPalette palette = panel->palette();
     palette.setColor(QPalette::Window, colour);
@@ -43,35 +38,62 @@ void BlinkStep(QWidget* panel, bool modified) {
 
 namespace {
 
-QPixmap DevicePixmap(TDevicePicture device, TDeviceState state) {
+// The measures of one size of the pictures. The large ones have measures of their own rather than
+// the small ones scaled by 1.25, which would put their lines between pixels.
+struct TPictureMeasures {
+    int Size;
+    qreal Edge;       // from the border to the outer end of a pin and to the mast's foot
+    qreal ChipInset;  // from the border to the chip
+    qreal ChipRadius;
+    qreal PinStep;  // between the three pins of a side, the middle one centred
+    qreal MastTop;
+    qreal MastHalfFoot;
+    qreal InnerWaveTop;  // the outer wave starts at the top border
+    qreal InnerWaveRadius;
+    qreal OuterWaveRadius;
+};
+
+constexpr TPictureMeasures kSmallMeasures{32, 2, 7, 2, 5, 11, 7, 4, 7, 12};
+constexpr TPictureMeasures kLargeMeasures{40, 3, 8, 3, 7, 14, 8, 6, 8, 14};
+
+QPixmap DevicePixmap(TDevicePicture device, TDeviceState state, const TPictureMeasures& m) {
     const QColor colour = state == TDeviceState::Connected  ? QColor(0x30, 0xB0, 0x30)
                           : state == TDeviceState::ToUpdate ? QColor(0xF0, 0x90, 0x20)
                                                             : QColor(0xA0, 0xA0, 0xA0);
-    QPixmap pixmap(32, 32);
+    const qreal size = m.Size;
+    const qreal centre = size / 2;
+    QPixmap pixmap(m.Size, m.Size);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(colour.darker(160), 2));
     painter.setBrush(colour);
     if (device == TDevicePicture::Board) {
-        painter.drawRoundedRect(QRectF(7, 7, 18, 18), 2, 2);
+        const qreal chipEnd = size - m.ChipInset;
+        painter.drawRoundedRect(
+            QRectF(m.ChipInset, m.ChipInset, chipEnd - m.ChipInset, chipEnd - m.ChipInset),
+            m.ChipRadius, m.ChipRadius);
         for (int i = 0; i < 3; ++i) {
-            const qreal at = 11 + 5 * i;
-            painter.drawLine(QPointF(at, 2), QPointF(at, 7));
-            painter.drawLine(QPointF(at, 25), QPointF(at, 30));
-            painter.drawLine(QPointF(2, at), QPointF(7, at));
-            painter.drawLine(QPointF(25, at), QPointF(30, at));
+            const qreal at = centre + m.PinStep * (i - 1);
+            painter.drawLine(QPointF(at, m.Edge), QPointF(at, m.ChipInset));
+            painter.drawLine(QPointF(at, chipEnd), QPointF(at, size - m.Edge));
+            painter.drawLine(QPointF(m.Edge, at), QPointF(m.ChipInset, at));
+            painter.drawLine(QPointF(chipEnd, at), QPointF(size - m.Edge, at));
         }
     } else {
         QPainterPath mast;
-        mast.moveTo(16, 11);
-        mast.lineTo(23, 30);
-        mast.lineTo(9, 30);
+        mast.moveTo(centre, m.MastTop);
+        mast.lineTo(centre + m.MastHalfFoot, size - m.Edge);
+        mast.lineTo(centre - m.MastHalfFoot, size - m.Edge);
         mast.closeSubpath();
         painter.drawPath(mast);
         painter.setBrush(Qt::NoBrush);
-        painter.drawArc(QRectF(9, 4, 14, 14), 30 * 16, 120 * 16);
-        painter.drawArc(QRectF(4, 0, 24, 24), 30 * 16, 120 * 16);
+        const auto wave = [&painter, centre](qreal top, qreal radius) {
+            painter.drawArc(QRectF(centre - radius, top, 2 * radius, 2 * radius), 30 * 16,
+                            120 * 16);
+        };
+        wave(m.InnerWaveTop, m.InnerWaveRadius);
+        wave(0, m.OuterWaveRadius);
     }
     return pixmap;
 }
@@ -79,11 +101,12 @@ QPixmap DevicePixmap(TDevicePicture device, TDeviceState state) {
 }  // namespace
 
 TImage* MakeDeviceImage(QWidget* parent, const char* name, TDevicePicture device,
-                        TDeviceState state, int left, int top) {
+                        TDeviceState state, int left, int top, TDeviceSize size) {
+    const TPictureMeasures& measures = size == TDeviceSize::Large ? kLargeMeasures : kSmallMeasures;
     auto* image = new TImage(parent);
     image->setObjectName(name);
-    image->setGeometry(left, top, 32, 32);
-    image->setPixmap(DevicePixmap(device, state));
+    image->setGeometry(left, top, measures.Size, measures.Size);
+    image->setPixmap(DevicePixmap(device, state, measures));
     image->hide();
     return image;
 }

@@ -2,16 +2,20 @@
 
 #include <QColor>
 
+#include "app/colour_dialog.h"
+
 class QWidget;
 class TImage;
 
-// What the radio and GSM windows share of the settings-window look: the save bar that blinks
-// while the settings differ from their file, and the pictures of the board and station.
+// What the radio and GSM windows share of the settings-window look, which the rocket measure
+// window and the project dialog use too: the save bar that blinks while the settings differ from
+// their file, and the pictures of the board and station.
 
 namespace settings_look {
 
-// Colours as the toolkit writes them, $00BBGGRR.
-QColor ToolkitColour(unsigned value);
+// Colours as the toolkit writes them, $00BBGGRR: the colour chooser's conversion, so that the
+// windows of this look and the others cannot tell a value differently.
+using ::ToolkitColour;
 
 inline const QColor kButtonsColor(0xE1, 0xE1, 0xE1);  // $E1E1E1
 inline const QColor kBlinkColor(0x80, 0x80, 0x80);    // $808080
@@ -28,8 +32,12 @@ void BlinkStep(QWidget* panel, bool modified);
 
 enum class TDevicePicture { Board, Station };
 enum class TDeviceState { NotConnected, Connected, ToUpdate };
-// A device picture of 32 x 32 pixels at (left, top), hidden.
+// Small pictures are 32 x 32 pixels, as in the settings and measure windows; large ones 40 x 40,
+// as in the project dialog.
+enum class TDeviceSize { Small, Large };
+// A device picture at (left, top), hidden.
 TImage* MakeDeviceImage(QWidget* parent, const char* name, TDevicePicture device,
-                        TDeviceState state, int left, int top);
+                        TDeviceState state, int left, int top,
+                        TDeviceSize size = TDeviceSize::Small);
 
 }  // namespace settings_look

@@ -3,8 +3,6 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -23,15 +21,12 @@
 #include "settings/form_gsm.h"
 #include "settings/form_protocole.h"
 #include "settings/form_radio.h"
+#include "settings/form_settings_look.h"
 #include "workspace/form_start.h"
 #include "workspace/project_types.h"
 #include "workspace/workspace_types.h"
 
 namespace {
-
-const QColor kButtonsColor(0xE1, 0xE1, 0xE1);
-const QColor kButtonsBlinkColor(0x80, 0x80, 0x80);
-const QColor kMessageColor(0x00, 0x80, 0x00);
 
 constexpr int kBlinkInterval = 500;
 constexpr int kMessageInterval = 1500;
@@ -49,60 +44,10 @@ std::string S(const QString& text) {
     return text.toStdString();
 }
 
-enum class TDeviceIcon { Board, Station };
-
-// The connection pictures, drawn here: grey when nothing is connected, green when connected,
-// orange when the device needs an update.
-QPixmap DeviceIcon(TDeviceIcon device, const QColor& colour) {
-    QPixmap pixmap(40, 40);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(colour.darker(160), 2));
-    painter.setBrush(colour);
-    if (device == TDeviceIcon::Board) {
-        painter.drawRoundedRect(QRectF(8, 8, 24, 24), 3, 3);
-        for (int i = 0; i < 3; ++i) {
-            const qreal at = 13 + 7 * i;
-            painter.drawLine(QPointF(at, 3), QPointF(at, 8));
-            painter.drawLine(QPointF(at, 32), QPointF(at, 37));
-            painter.drawLine(QPointF(3, at), QPointF(8, at));
-            painter.drawLine(QPointF(32, at), QPointF(37, at));
-        }
-    } else {
-        QPainterPath mast;
-        mast.moveTo(20, 14);
-        mast.lineTo(28, 37);
-        mast.lineTo(12, 37);
-        mast.closeSubpath();
-        painter.drawPath(mast);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawArc(QRectF(12, 6, 16, 16), 30 * 16, 120 * 16);
-        painter.drawArc(QRectF(6, 0, 28, 28), 30 * 16, 120 * 16);
-    }
-    return pixmap;
-}
-
-TImage* MakeIcon(QWidget* parent, const char* name, TDeviceIcon device, const QColor& colour,
-                 int left) {
-    auto* image = new TImage(parent);
-    image->setObjectName(name);
-    image->setGeometry(left, 6, 40, 40);
-    image->setPixmap(DeviceIcon(device, colour));
-    image->hide();
-    return image;
-}
-
 TLabel* MakeCaption(QWidget* parent, const QString& caption, const QRect& geometry) {
     auto* label = new TLabel(caption, parent);
     label->setGeometry(geometry);
     return label;
-}
-
-void SetPanelColour(QWidget* panel, const QColor& colour) {
-    QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, colour);
-    panel->setPalette(palette);
 }
 
 // Raised while the dialog fills its own controls, so that doing so is not taken for an edit.
@@ -119,6 +64,8 @@ private:
 
 }  // namespace
 
+using namespace settings_look;
+
 TForm_Projet::TForm_Projet(QWidget* parent) : QWidget(parent) {
     setObjectName("Form_Projet");
     setWindowTitle(QStringLiteral("ZOBALU - Projet"));
@@ -133,22 +80,25 @@ void TForm_Projet::BuildControls() {
     Panel_Menu->setObjectName("Panel_Menu");
     Panel_Menu->setGeometry(0, 0, 480, 52);
     SetPanelColour(Panel_Menu, Qt::white);
-    const QColor grey(0xA0, 0xA0, 0xA0), green(0x30, 0xB0, 0x30), orange(0xF0, 0x90, 0x20);
+    const auto picture = [this](const char* name, TDevicePicture device, TDeviceState state,
+                                int left) {
+        return MakeDeviceImage(Panel_Menu, name, device, state, left, 6, TDeviceSize::Large);
+    };
     Image_BoardNoConnected =
-        MakeIcon(Panel_Menu, "Image_BoardNoConnected", TDeviceIcon::Board, grey, 10);
+        picture("Image_BoardNoConnected", TDevicePicture::Board, TDeviceState::NotConnected, 10);
     Image_BoardNoConnected->setToolTip(QStringLiteral("Zobalu non connecté"));
     Image_BoardNoConnected->show();
     Image_BoardConnected =
-        MakeIcon(Panel_Menu, "Image_BoardConnected", TDeviceIcon::Board, green, 10);
+        picture("Image_BoardConnected", TDevicePicture::Board, TDeviceState::Connected, 10);
     Image_BoardToUpdate =
-        MakeIcon(Panel_Menu, "Image_BoardToUpdate", TDeviceIcon::Board, orange, 10);
-    Image_StationNoConnected =
-        MakeIcon(Panel_Menu, "Image_StationNoConnected", TDeviceIcon::Station, grey, 60);
+        picture("Image_BoardToUpdate", TDevicePicture::Board, TDeviceState::ToUpdate, 10);
+    Image_StationNoConnected = picture("Image_StationNoConnected", TDevicePicture::Station,
+                                       TDeviceState::NotConnected, 60);
     Image_StationNoConnected->setToolTip(QStringLiteral("Station non connectée"));
     Image_StationConnected =
-        MakeIcon(Panel_Menu, "Image_StationConnected", TDeviceIcon::Station, green, 60);
+        picture("Image_StationConnected", TDevicePicture::Station, TDeviceState::Connected, 60);
     Image_StationToUpdate =
-        MakeIcon(Panel_Menu, "Image_StationToUpdate", TDeviceIcon::Station, orange, 60);
+        picture("Image_StationToUpdate", TDevicePicture::Station, TDeviceState::ToUpdate, 60);
 
     GroupBox_Materiel = new QGroupBox(QStringLiteral("Matériel lié au projet"), this);
     GroupBox_Materiel->setObjectName("GroupBox_Materiel");
@@ -207,9 +157,7 @@ void TForm_Projet::BuildControls() {
     Label_Message->setObjectName("Label_Message");
     Label_Message->setGeometry(140, 18, 200, 20);
     Label_Message->setAlignment(Qt::AlignCenter);
-    QPalette messagePalette = Label_Message->palette();
-    messagePalette.setColor(QPalette::WindowText, kMessageColor);
-    Label_Message->setPalette(messagePalette);
+    SetFontColour(Label_Message, kMessageColor);
     QFont messageFont = Label_Message->font();
     messageFont.setBold(true);
     Label_Message->setFont(messageFont);
@@ -481,10 +429,7 @@ void TForm_Projet::Timer_MessageTimer() {
 }
 
 void TForm_Projet::Timer_BlinkTimer() {
-    QColor colour = kButtonsColor;
-    if (FModified && Panel_Buttons->palette().color(QPalette::Window) == kButtonsColor)
-        colour = kButtonsBlinkColor;
-    SetPanelColour(Panel_Buttons, colour);
+    BlinkStep(Panel_Buttons, FModified);
 }
 
 void TForm_Projet::ReadProjectFile(const std::string& path) {
