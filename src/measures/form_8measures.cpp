@@ -633,6 +633,12 @@ void TForm_8Measures::SetMissionLayout() {
 
 // ---- activation and device icons
 
+void TForm_8Measures::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // Brought to the front: the ports and the device connected may have changed meanwhile.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+}
+
 void TForm_8Measures::FormActivate() {
     TraceCall("Form_8Measures.FormActivate");
     const int kind = Form_Base->FDeviceKind;

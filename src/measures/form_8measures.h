@@ -246,6 +246,7 @@ public slots:
     void BitBtn_AnnulerClick();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     // Clicks on the panels: the colour swatches and Panel_Channels.
     bool eventFilter(QObject* watched, QEvent* event) override;

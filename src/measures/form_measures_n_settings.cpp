@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include "app/application.h"
 #include "app/call_trace.h"
 #include "app/controls.h"
 #include "app/forms.h"
@@ -85,12 +86,20 @@ void TForm_Measures_n::ReadDisplayFile() {
             FNameLabels[k]->setText(QString::fromStdString(name));
             if (k <= 10) FDisplay.Titles[static_cast<std::size_t>(k)].Name = name;
         }
-        for (const auto& [k, text] : read.Colours) {
-            if (k < 1 || k > 10 || !FColorPanels[k]) continue;
-            // A text that is no colour ends the reading here, for the caller to report.
-            const unsigned colour = TextToColour(text);
-            FDisplay.Titles[static_cast<std::size_t>(k)].Color = colour;
-            SetPanelColour(FColorPanels[k], ToQColor(colour));
+        try {
+            for (const auto& [k, text] : read.Colours) {
+                if (k < 1 || k > 10 || !FColorPanels[k]) continue;
+                const unsigned colour = TextToColour(text);
+                FDisplay.Titles[static_cast<std::size_t>(k)].Color = colour;
+                SetPanelColour(FColorPanels[k], ToQColor(colour));
+            }
+        } catch (const EColourConvertError& error) {
+            // A text that is no colour ends the reading there and is told; the project load
+            // that asked goes on, so its charts, settings and data folder are still set up
+            // rather than left to the previous project.
+            FModified = false;
+            ReportUnhandledError(error);
+            return;
         }
     }
     FModified = false;

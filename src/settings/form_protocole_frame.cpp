@@ -131,7 +131,7 @@ void TForm_protocole::Panel_TextConstantClick() {
     Panel_TextConstant->SetPressedLook();
     for (TCaptionPanel* other : {Panel_TextVariable, Panel_TextChecksum, Panel_TextSep})
         other->SetRaisedLook();
-    Edit_TextConstant->setText(QString::fromStdString(Panel_TextConstant->Caption()));
+    Edit_TextConstant->setText(TextFrameByteText(Panel_TextConstant->Caption()));
     Edit_TextConstant->show();
     Timer_Edit->start();
 }
@@ -148,7 +148,7 @@ void TForm_protocole::Panel_TextSepClick() {
     Panel_TextSep->SetPressedLook();
     for (TCaptionPanel* other : {Panel_TextConstant, Panel_TextVariable, Panel_TextChecksum})
         other->SetRaisedLook();
-    Edit_TextSep->setText(QString::fromStdString(Panel_TextSep->Caption()));
+    Edit_TextSep->setText(TextFrameByteText(Panel_TextSep->Caption()));
     Edit_TextSep->show();
     Timer_Edit->start();
 }
@@ -175,7 +175,7 @@ void TForm_protocole::Panel_BinVariableClick() {
 
 void TForm_protocole::Edit_TextConstantKeyPress(int key) {
     if (!IsEnter(key)) return;
-    Panel_TextConstant->SetCaption(Edit_TextConstant->text().toStdString());
+    Panel_TextConstant->SetCaption(TextFrameByte(Edit_TextConstant->text()));
     Edit_TextConstant->hide();
     Timer_Edit->start();
 }
@@ -193,7 +193,7 @@ void TForm_protocole::Edit_BinConstantKeyPress(int key) {
 
 void TForm_protocole::Edit_TextSepKeyPress(int key) {
     if (IsEnter(key)) {
-        Panel_TextSep->SetCaption(Edit_TextSep->text().toStdString());
+        Panel_TextSep->SetCaption(TextFrameByte(Edit_TextSep->text()));
         Edit_TextSep->hide();
     }
     for (int i = 1; i <= FDisplayedBytes; ++i) {

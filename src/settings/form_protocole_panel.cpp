@@ -22,12 +22,21 @@ void TCaptionPanel::SetColor(std::uint32_t colour) {
     setPalette(colours);
 }
 
-std::string TCaptionPanel::Caption() const {
-    return text().toStdString();
+std::string TextFrameByte(const QString& typed) {
+    return typed.toLatin1().toStdString();
+}
+
+QString TextFrameByteText(const std::string& byte) {
+    return QString::fromLatin1(byte.data(), static_cast<qsizetype>(byte.size()));
 }
 
 void TCaptionPanel::SetCaption(const std::string& caption) {
-    setText(QString::fromStdString(caption));
+    FCaption = caption;
+    // Names are UTF-8; a lone byte of a frame that is not (a Latin-1 constant of an older file)
+    // is shown as the Latin-1 character it stands for.
+    const QByteArray bytes = QByteArray::fromStdString(caption);
+    const QString utf8 = QString::fromUtf8(bytes);
+    setText(utf8.toUtf8() == bytes ? utf8 : TextFrameByteText(caption));
 }
 
 void TCaptionPanel::SetPressedLook() {

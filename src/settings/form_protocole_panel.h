@@ -10,6 +10,11 @@ constexpr std::uint32_t kDefaultPanelColor = 0xF0F0F0;
 // A coloured panel with a centred caption that can be clicked: the byte boxes, channel bars and
 // palette brushes of the frame-protocol window. Its colour is the byte type it shows, so it is
 // kept as the $00BBGGRR value the file and the palettes compare.
+// One character typed in a text frame's constant or separator editor as the one byte it stands
+// for (characters beyond Latin-1 become "?"), and back.
+std::string TextFrameByte(const QString& typed);
+QString TextFrameByteText(const std::string& byte);
+
 class TCaptionPanel : public QLabel {
     Q_OBJECT
 public:
@@ -24,8 +29,9 @@ public:
 
     std::uint32_t Color() const { return FColor; }
     void SetColor(std::uint32_t colour);
-    // The caption as the file holds it (UTF-8 bytes).
-    std::string Caption() const;
+    // The caption as the file holds it, byte for byte: a text frame's byte box holds exactly one
+    // byte whatever that byte is, so a saved frame keeps as many bytes as its length says.
+    std::string Caption() const { return FCaption; }
     void SetCaption(const std::string& caption);
 
     TBevel BevelInner() const { return FInner; }
@@ -45,6 +51,7 @@ protected:
 private:
     void ApplyBevel();
 
+    std::string FCaption;
     std::uint32_t FColor = 0;
     TBevel FInner = bvNone;
     TBevel FOuter = bvRaised;

@@ -66,24 +66,6 @@ bool ReadInt(const std::string& text, int& value) {
     return true;
 }
 
-// The first character of a text, all the bytes of a UTF-8 sequence together.
-std::string FirstCharacter(const std::string& text) {
-    if (text.empty()) return text;
-    const auto lead = static_cast<unsigned char>(text[0]);
-    std::size_t size = 1;
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        size = 4;
-    } else if (lead >= 0xE0) {
-        size = 3;
-    } else if (lead >= 0xC2 && lead < 0xE0) {
-        size = 2;
-    }
-    if (size > text.size()) return text.substr(0, 1);
-    for (std::size_t i = 1; i < size; ++i)
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return text.substr(0, 1);
-    return text.substr(0, size);
-}
-
 // A binary frame's captions, each after its length digit; false unless the value holds exactly
 // count of them.
 bool ReadBinaryCaptions(const std::string& value, int count, std::vector<std::string>& captions) {
@@ -145,7 +127,9 @@ bool ReadHead(TLineReader& reader, TProtocolReadResult& result) {
     line = reader.Next();
     if (!HasKey(line, "SEPARATOR")) return fail(peSeparatorKey);
     result.SeparatorRead = true;
-    result.Separator = FirstCharacter(RemoveSpaces(KeyedValue(line)));
+    // One byte, as every byte of the frame: a separator of several bytes would make the
+    // frame longer than its LENGTH once written back.
+    result.Separator = RemoveSpaces(KeyedValue(line)).substr(0, 1);
 
     line = reader.Next();
     if (!HasKey(line, "TYPE")) return fail(peTypeKey);

@@ -34,7 +34,9 @@ std::vector<QColor> StepColours() {
 
 // The leading code of a programming command.
 std::string CommandCode(const std::string& command) {
-    for (const char* code : {"$F&", "$F=", "$GSMPD=", "$GSMS", "$GSMF"})
+    // Fields and on/off digits aside; "$SDN=" before "$SD".
+    for (const char* code :
+         {"$F&", "$F=", "$GSMPD=", "$GSMS", "$GSMF", "$SDN=", "$SD", "$XS", "$P", "$DCN", "$C"})
         if (command.rfind(code, 0) == 0) return code;
     return command;
 }
@@ -47,6 +49,7 @@ bool RunDone() {
 struct TTypeCase {
     const char* type;
     const char* measureStep;  // the measure window's operation, none for an unknown type
+    std::vector<std::string> measureCommands;  // what that step sends, in order
 };
 void PrintTo(const TTypeCase& c, std::ostream* out) {
     *out << c.type;
@@ -111,21 +114,27 @@ TEST_P(BoardUpdate, ProgramsRadioMeasuresAndGsmInOrderWithTheirPausesAndHides) {
         commands.push_back({entry.at, CommandCode(entry.command)});
     std::vector<std::string> kinds;
     for (const ReceivedCommand& command : commands) kinds.push_back(command.bytes);
-    std::vector<std::string> expectedKinds = {"$F=", "$GSMPD=", "$GSMS", "$GSMF"};
+    std::vector<std::string> expectedKinds = {"$F="};
     if (!radio.table.empty()) expectedKinds.insert(expectedKinds.begin(), "$F&");
+    expectedKinds.insert(expectedKinds.end(), c.measureCommands.begin(), c.measureCommands.end());
+    for (const char* gsm : {"$GSMPD=", "$GSMS", "$GSMF"}) expectedKinds.push_back(gsm);
     EXPECT_EQ(kinds, expectedKinds);
     const std::size_t choice = radio.table.empty() ? 0 : 1;
-    ASSERT_EQ(commands.size(), choice + 4);
-    EXPECT_GE(commands[choice + 1].at - commands[choice].at, 1400ms);
-    EXPECT_GE(commands[choice + 2].at - commands[choice + 1].at, 450ms);
-    EXPECT_GE(commands[choice + 3].at - commands[choice + 2].at, 450ms);
+    const std::size_t gsm = choice + 1 + c.measureCommands.size();
+    ASSERT_EQ(commands.size(), gsm + 3);
+    EXPECT_GE(commands[gsm].at - commands[choice].at, 1400ms);
+    EXPECT_GE(commands[gsm + 1].at - commands[gsm].at, 450ms);
+    EXPECT_GE(commands[gsm + 2].at - commands[gsm + 1].at, 450ms);
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, BoardUpdate,
-                         testing::Values(TTypeCase{"Ballon", "Form_8Measures.ProgramBoardMeasures"},
-                                         TTypeCase{"Pludo2", "Form_8Measures.ProgramBoardMeasures"},
-                                         TTypeCase{"Fusee", "Form_Measures_n.ProgramBoardMeasures"},
-                                         TTypeCase{"Autre", ""}),
+                         testing::Values(TTypeCase{"Ballon", "Form_8Measures.ProgramBoardMeasures",
+                                                   {"$MPAK%", "$SD", "$SDN=", "$XS"}},
+                                         TTypeCase{"Pludo2", "Form_8Measures.ProgramBoardMeasures",
+                                                   {"$MMOB%", "$SD", "$SDN=", "$XS", "$P", "$DCN"}},
+                                         TTypeCase{"Fusee", "Form_Measures_n.ProgramBoardMeasures",
+                                                   {"$MCON%", "$C", "$SD", "$SDN=", "$XS"}},
+                                         TTypeCase{"Autre", "", {}}),
                          [](const testing::TestParamInfo<TTypeCase>& info) {
                              return std::string(info.param.type);
                          });

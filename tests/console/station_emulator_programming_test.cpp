@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -72,6 +73,39 @@ TEST(EmulatorProgramming, LogsEveryProgrammingCommandWithWhatItCarriesAndMasksTh
     EXPECT_EQ(log[5].command, "$GSMPIN****%");
     EXPECT_EQ(MaskSecrets("$GSMPIN1234%\r\n"), "$GSMPIN****%\r\n");
     EXPECT_EQ(MaskSecrets("$F=9450%\r\n"), "$F=9450%\r\n");
+}
+
+TEST(EmulatorProgramming, LogsTheMeasureSettingsOfEachWindow) {
+    StationEmulator board(DeviceKind::Board, "BRD-0001");
+    RawLine line(board.SlavePath());
+    ASSERT_TRUE(line.Open());
+    const std::array<std::string, 8> names = {"T1", "T2", "", "", "", "", "", "H"};
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {StationCommand::ModeBallon(), "mode Ballon"},
+        {StationCommand::ModeFusee(), "mode Fusee"},
+        {StationCommand::ModePludo2(), "mode Pludo2"},
+        {StationCommand::SdRecording(true), "SD recording on"},
+        {StationCommand::SdRecording(false), "SD recording off"},
+        {StationCommand::SdFileName("Vol"), "SD file name Vol_____"},
+        {StationCommand::ExtSerialForward(true), "external data forwarding on"},
+        {StationCommand::ExtSerialForward(false), "external data forwarding off"},
+        {StationCommand::MeasurePeriod("10"), "measure period 00010"},
+        {StationCommand::ChannelNames(names), "channel names ,T1,T2,,,,,,H"},
+        {StationCommand::ChannelCount(6, true), "channel count 6"},
+        {StationCommand::ChannelCount(3, false), "channel count 3"},
+        // Not programming: asked, answered, never logged.
+        {StationCommand::RssiRequest(), ""},
+        {StationCommand::TestMeasureBalloon(), ""}};
+    std::vector<std::string> expected;
+    for (const auto& [command, meaning] : cases) {
+        line.Write(command);
+        if (!meaning.empty()) expected.push_back(meaning);
+    }
+    line.ReadFor(200);
+
+    std::vector<std::string> meanings;
+    for (const auto& entry : board.ProgrammingLog()) meanings.push_back(entry.meaning);
+    EXPECT_EQ(meanings, expected);
 }
 
 TEST(EmulatorProgramming, SmsTestIsAnsweredWithTheModemTraceLineByLine) {

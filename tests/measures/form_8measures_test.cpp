@@ -239,6 +239,26 @@ TEST(BalloonWindowActivation, TheSaveButtonFollowsTheKindOfDeviceConnected) {
     EXPECT_EQ(save->width(), 250);
 }
 
+TEST(BalloonWindowActivation, BringingTheWindowToTheFrontShowsTheDeviceNowConnected) {
+    BalloonWindow window;
+    window.SetMeasureChannels(2);
+    window.Load();
+    QPushButton* save = Control<QPushButton>("BitBtn_Save");
+    Form_Base->FDeviceKind = dkNone;
+    Form_8Measures->FormActivate();
+    ASSERT_EQ(save->text(), "Enregistrer");
+
+    // A board was identified while the window stood behind another one.
+    Form_Base->FDeviceKind = dkBoard;
+    Form_8Measures->show();
+    Form_8Measures->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form_8Measures));
+    EXPECT_EQ(save->text(), "Enregistrer et Programmer");
+    EXPECT_EQ(save->width(), 250);
+    EXPECT_FALSE(Control<TImage>("Image_BoardConnected")->isHidden());
+    Form_8Measures->hide();
+}
+
 TEST(BalloonWindowLayouts, TheMissionLayoutHighlightsTheChannelsOfTheGraphShown) {
     BalloonWindow window;
     window.SetMeasureChannels(4);

@@ -206,7 +206,7 @@ TEST(RocketDisplayFile, SavedThenReadBackGivesEveryNameColourAndTheCount) {
     EXPECT_FALSE(Window().FModified);
 }
 
-TEST(RocketDisplayFile, OddLinesAreSkippedAndABadColourEndsTheReadingAfterWhatCameBefore) {
+TEST(RocketDisplayFile, OddLinesAreSkippedAndABadColourEndsTheReadingAfterWhatCameBeforeAndIsTold) {
     RocketSession session;
     WriteFileAtomically(Window().DisplayFilePath(),
                         "[DATA STORAGE]\r\nSDCard=TRUE\r\n[EXTERN DATA]\r\nSerial= TRUE\r\n"
@@ -214,7 +214,11 @@ TEST(RocketDisplayFile, OddLinesAreSkippedAndABadColourEndsTheReadingAfterWhatCa
                         "CHANNEL_3 =   Alt\r\nCOLOR_11 = nothing\r\nCOLOR_3 = $00123456\r\n"
                         "COLOR_4 = mauve\r\nCOLOR_5 = clBlack\r\n");
     Window().FModified = true;
-    EXPECT_THROW(Window().ReadDisplayFile(), EColourConvertError);
+    Window().ReadDisplayFile();
+    const std::vector<QString> boxes = session.DialogTexts();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].contains("mauve")) << boxes[0].toStdString();
+    EXPECT_FALSE(Window().FModified);
     EXPECT_TRUE(Window().FUseSD);
     EXPECT_TRUE(Window().FUseExternSerial);
     EXPECT_EQ(Window().FUsedChannelCount, 1);

@@ -137,7 +137,15 @@ protected:
     void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
     void Type(QLineEdit* edit, const QString& text) {
         edit->selectAll();
-        QTest::keyClicks(edit, text);
+        for (const QChar c : text) {
+            if (c.unicode() < 0x80) {
+                QTest::keyClicks(edit, QString(c));
+                continue;
+            }
+            // A key of a national layout: the event carries the character, not a key code.
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(edit, &press);
+        }
     }
     void Enter(QLineEdit* edit) { QTest::keyClick(edit, Qt::Key_Return); }
     void SetLength(int n) {
@@ -574,6 +582,32 @@ TEST_F(ProtocolWindow, ABinaryFrameSavedAndReopenedKeepsItsCaptions) {
     EXPECT_TRUE(Messages().empty());
     EXPECT_TRUE(W->RadioButton_BinaryNature->isChecked());
     EXPECT_EQ(Captions(), "$AA$xx$xx;");
+    W->SaveProtocol(Path());
+    EXPECT_EQ(ReadBytes(Path()), first);
+}
+
+TEST_F(ProtocolWindow, AnAccentedConstantAndSeparatorStayOneByteEachThroughSaveAndReopen) {
+    SetLength(4);
+    Click(W->Panel_TextConstant);
+    Type(W->Edit_TextConstant, QString::fromUtf8("é"));
+    Enter(W->Edit_TextConstant);
+    Click(Box(1));
+    Type(W->Edit_TextSep, QString::fromUtf8("°"));
+    Enter(W->Edit_TextSep);
+    Click(W->Panel_TextSep);
+    Click(Box(3));
+    EXPECT_EQ(Box(1)->text(), QString::fromUtf8("é"));
+    EXPECT_EQ(Box(3)->text(), QString::fromUtf8("°"));
+
+    ASSERT_TRUE(W->SaveProtocol(Path()));
+    const std::string first = ReadBytes(Path());
+    EXPECT_NE(first.find("SEPARATOR = \xB0\r\nTYPE = CVSV\r\nCOMPOSITION = \xE9V\xB0V\r\n"),
+              std::string::npos)
+        << first;
+    W->LoadProtocol();
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(Captions(), "\xE9V\xB0V");
+    EXPECT_EQ(Box(1)->text(), QString::fromUtf8("é"));
     W->SaveProtocol(Path());
     EXPECT_EQ(ReadBytes(Path()), first);
 }

@@ -321,14 +321,15 @@ TEST(ProtocolFileTest, HostileFilesAreReadWithinTheTables) {
     }
 }
 
-TEST(ProtocolFileTest, SeparatorKeepsOneWholeCharacterOrNothing) {
+TEST(ProtocolFileTest, SeparatorKeepsItsFirstByteOrNothing) {
     const struct {
         const char* line;
         const char* separator;
     } cases[] = {{"SEPARATOR = ;", ";"},
                  {"SEPARATOR =  , ", ","},
                  {"SEPARATOR = ", ""},
-                 {"SEPARATOR = \xC3\xA9x", "\xC3\xA9"}};
+                 {"SEPARATOR = \xC3\xA9x", "\xC3"},
+                 {"SEPARATOR = \xB0", "\xB0"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         Lines lines = kExample;

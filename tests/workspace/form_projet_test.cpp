@@ -323,6 +323,29 @@ INSTANTIATE_TEST_SUITE_P(
                     TLoadCase{"NewTypeOtherType", pdmNewType, "Autre", true, kTail}),
     [](const testing::TestParamInfo<TLoadCase>& info) { return std::string(info.param.label); });
 
+TEST_F(ProjectDialog, ARocketDisplayFileWithABadColourIsToldAndTheProjectStillLoadsWhole) {
+    MakeProject("Fusee", "Vol", ProjText("b", "s", "Vol", "t", "n"));
+    fs::copy_file(Form_Start->FProjectTypesDir + "Fusee/Fusee.prot",
+                  ProjectDir("Fusee", "Vol") + "Vol.prot");
+    WriteBytes(ProjectDir("Fusee", "Vol") + "Vol.disp",
+               "[DATA STORAGE]\r\nSDCard=TRUE\r\n[EXTERN DATA]\r\nSerial=FALSE\r\n"
+               "[CHANNELS]\r\nNUMBER = 2\r\nCHANNEL_1 = A\r\nCOLOR_1 = mauve\r\n");
+    OpenAsStartWindowDoes("Fusee", "Vol");
+    SetCallTraceEnabled(true);
+
+    ClickOK();
+
+    const Calls whole = Calls{"EnterMissionPhase", "RestoreWindowPositions"} + kRocketLoad + kTail +
+                        Calls{"PrepareDataFolder"};
+    EXPECT_EQ(LoadingCalls(), whole);
+    int told = 0;
+    for (const TDialogRequest& box : FWindows->Dialogs()) told += box.text.contains("mauve");
+    EXPECT_EQ(told, 1);
+    EXPECT_TRUE(Form_Base->windowTitle().endsWith("Projet Fusee : Vol"));
+    EXPECT_EQ(Form_Start->FDataFolder.rfind(ProjectDir("Fusee", "Vol"), 0), 0u)
+        << Form_Start->FDataFolder;
+}
+
 // ---- first confirmation: new project on disk, captions
 
 TEST_F(ProjectDialog, NewProjectIsCreatedFromTheTypeTemplatesAndDescribedInItsProjFile) {

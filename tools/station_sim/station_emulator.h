@@ -179,7 +179,9 @@ public:
     // Board programming and the text-message test (station_emulator_gsm.cpp).
     //
     // A programming command received: the radio channel table "$F&" and channel choice "$F=",
-    // the GSM schedule "$GSMPD=", phone count "$GSMS", phone book "$GSMF" and SIM PIN "$GSMPIN".
+    // the GSM schedule "$GSMPD=", phone count "$GSMS", phone book "$GSMF" and SIM PIN "$GSMPIN";
+    // the measure settings: mode "$MPAK"/"$MCON"/"$MMOB", "$SD1"/"$SD0", SD file name "$SDN=",
+    // "$XS1"/"$XS0", period "$P", channel names "$DCN" and channel count "$C".
     // command is its bytes up to its "%" with the PIN digits masked; meaning tells what it
     // carries, for a reader.
     struct ProgrammingEntry {
@@ -196,6 +198,7 @@ private:
     using Handler = std::function<void(const std::string& fields)>;
     // Registers the answers and the log of the programming commands.
     void AddProgrammingAnswers();
+    void AddMeasureProgrammingLog();
     void LogProgramming(std::string meaning);
     std::vector<ProgrammingEntry> programming_;
     std::vector<std::string> sms_trace_;

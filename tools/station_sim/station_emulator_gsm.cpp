@@ -66,12 +66,35 @@ void StationEmulator::AddProgrammingAnswers() {
     OnCommandWithFields(kPinCode, [this](const std::string& fields) {
         LogProgramming("SIM PIN of " + std::to_string(fields.size()) + " digits");
     });
+    AddMeasureProgrammingLog();
     // The modem powers up and traces its start and the test message, line by line.
     OnCommand("GSMT", [this](const std::string&) {
         std::string trace;
         for (const std::string& line : sms_trace_) trace += line + "\n";
         AnswerLocked(trace);
     });
+}
+
+void StationEmulator::AddMeasureProgrammingLog() {
+    // What the measure windows send a board: its mode, the SD card, the external data, and for
+    // the rocket its channel count, for the Pludo2 the period and channel names.
+    const std::pair<const char*, const char*> fixed[] = {
+        {"MPAK", "mode Ballon"},         {"MCON", "mode Fusee"},
+        {"MMOB", "mode Pludo2"},         {"SD1", "SD recording on"},
+        {"SD0", "SD recording off"},     {"XS1", "external data forwarding on"},
+        {"XS0", "external data forwarding off"}};
+    for (const auto& [code, meaning] : fixed)
+        OnCommand(code, [this, meaning = std::string(meaning)](const std::string&) {
+            LogProgramming(meaning);
+        });
+    const std::pair<const char*, const char*> withFields[] = {{"SDN=", "SD file name "},
+                                                              {"P", "measure period "},
+                                                              {"DCN", "channel names "},
+                                                              {"C", "channel count "}};
+    for (const auto& [code, meaning] : withFields)
+        OnCommandWithFields(code, [this, meaning = std::string(meaning)](const std::string& fields) {
+            LogProgramming(meaning + fields);
+        });
 }
 
 void StationEmulator::LogProgramming(std::string meaning) {
