@@ -48,10 +48,14 @@ void ShowWarning(const QString& title, const QString& text, QWidget* parent) {
     Run({TDialogKind::Warning, title, text}, parent);
 }
 
-TDialogAnswer AskYesNo(const QString& title, const QString& text, QWidget* parent) {
-    TDialogRequest request{TDialogKind::Confirmation, title, text};
+TDialogAnswer AskYesNo(const QString& title, const QString& text, QWidget* parent,
+                       bool informationIcon) {
+    TDialogRequest request{TDialogKind::Confirmation, title, text, informationIcon};
     if (Handler()) return Handler()(request) == mrYes ? mrYes : mrNo;
-    auto button = QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No);
+    const auto buttons = QMessageBox::Yes | QMessageBox::No;
+    auto button = informationIcon
+                      ? QMessageBox::information(parent, title, text, buttons)
+                      : QMessageBox::question(parent, title, text, buttons);
     return button == QMessageBox::Yes ? mrYes : mrNo;
 }
 

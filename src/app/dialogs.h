@@ -17,6 +17,7 @@ struct TDialogRequest {
     TDialogKind kind;
     QString title;
     QString text;
+    bool informationIcon = false;  // a question shown with the information icon
 };
 
 // Shows an information box with an OK button.
@@ -24,8 +25,10 @@ void ShowMessage(const QString& text, QWidget* parent = nullptr);
 void ShowInformation(const QString& title, const QString& text, QWidget* parent = nullptr);
 void ShowError(const QString& title, const QString& text, QWidget* parent = nullptr);
 void ShowWarning(const QString& title, const QString& text, QWidget* parent = nullptr);
-// Asks a Yes/No question; returns mrYes or mrNo.
-TDialogAnswer AskYesNo(const QString& title, const QString& text, QWidget* parent = nullptr);
+// Asks a Yes/No question; returns mrYes or mrNo. The box shows the question icon, or the
+// information icon when asked.
+TDialogAnswer AskYesNo(const QString& title, const QString& text, QWidget* parent = nullptr,
+                       bool informationIcon = false);
 // Asks an OK/Cancel question; returns mrOk or mrCancel.
 TDialogAnswer AskOkCancel(const QString& title, const QString& text, QWidget* parent = nullptr);
 

@@ -549,6 +549,7 @@ TEST_F(ProtocolWindow, AnEditedProtocolSavedAndReopenedComesBackTheSame) {
     W->Image_Save->clicked(W->Image_Save);
     ASSERT_EQ(FWindows->Dialogs().back().title, "Fichier existant");
     EXPECT_EQ(FWindows->Dialogs().back().text, "Ecraser le fichier existant ?");
+    EXPECT_TRUE(FWindows->Dialogs().back().informationIcon);
     EXPECT_EQ(ReadBytes(Path()), kExample);
 
     FWindows->AnswerWith(mrYes);
