@@ -13,9 +13,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/application.h"
-#include "app/browser_runtime.h"
 #include "app/forms.h"
+#include "application_main.h"
 #include "console/form_base.h"
 #include "measures/balloon_line_series.h"
 #include "measures/form_8measures.h"
@@ -92,11 +91,5 @@ BENCHMARK(BM_BalloonAppendAndRepaint)->Iterations(1)->Unit(benchmark::kMilliseco
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    PrepareBrowserRuntime();
-    TApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksInApplication(argc, argv);
 }

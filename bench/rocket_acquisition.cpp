@@ -18,9 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "app/application.h"
-#include "app/browser_runtime.h"
 #include "app/forms.h"
+#include "application_main.h"
 #include "console/form_base.h"
 #include "measures/form_measures_n.h"
 #include "measures/rocket_record.h"
@@ -83,11 +82,5 @@ BENCHMARK(BM_RocketExport)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    PrepareBrowserRuntime();
-    TApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksInApplication(argc, argv);
 }

@@ -11,8 +11,6 @@
 // beside the resident memory so that what is left is what the program holds for nothing.
 #include <QAbstractButton>
 #include <QApplication>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QTest>
 #include <chrono>
 #include <cstdio>
@@ -21,22 +19,18 @@
 #include <string>
 #include <vector>
 
-#include "app/application.h"
-#include "app/browser_runtime.h"
 #include "app/controls.h"
 #include "app/forms.h"
+#include "application_main.h"
 #include "console/form_base.h"
-#include "console/recording_rules.h"
 #include "map/form_localisation.h"
 #include "measures/form_8measures.h"
 #include "serial/serial_port.h"
-#include "serial/serial_port_list.h"
 #include "station_sim/station_emulator.h"
-#include "support/app_windows.h"
-#include "support/fake_device_map.h"
-#include "support/temp_home.h"
+#include "support/expected_recording.h"
+#include "support/new_project.h"
+#include "support/station_windows.h"
 #include "support/wait_until.h"
-#include "workspace/form_projet.h"
 #include "workspace/form_start.h"
 #include "workspace/text_file.h"
 
@@ -60,55 +54,6 @@ long ResidentKb() {
     return -1;
 }
 
-// What the recording files must hold for the lines the station sent.
-struct TExpectedRecording {
-    std::string data = "Heure;Temp_Int;Temp_Ext;Pression;Humidite;Lumiere;UV;CO2;Batterie;RSSI\r\n";
-    std::string gps = "Date;Time;Latitude;Longitude;Altitude;Sat;RSSI\r\n";
-    std::string ext;
-    long long goodFrames = 0;
-    long long measures = 0;  // each one a point on every curve of the graphs
-
-    void Add(const std::vector<std::string>& sent) {
-        for (const std::string& line : sent) {
-            switch (LineKind(line)) {
-                case 'M':
-                    if (!MeasureSeparatorsOk(line)) break;
-                    data += DataJournalLine(line) + "\r\n";
-                    ++goodFrames;
-                    ++measures;
-                    break;
-                case 'G':
-                    if (!GpsLineAccepted(line)) break;
-                    gps += GpsTrackLine(line) + "\r\n";
-                    ++goodFrames;
-                    break;
-                case 'S':
-                    ++goodFrames;
-                    break;
-                case 'X': {
-                    ++goodFrames;
-                    const std::string payload(ExtPayload(line));
-                    if (!IsNoExtDataPayload(payload)) ext += payload;
-                    break;
-                }
-                default:
-                    break;
-            }
-        }
-    }
-};
-
-void OpenNewBalloonProject() {
-    Form_Start->FProjectType = "Ballon";
-    Form_Start->FTypeTemplateDir = Form_Start->FProjectTypesDir + "Ballon/";
-    Form_Start->hide();
-    Form_Base->FProjectDialogMode = pdmNewProject;
-    Form_Projet->show();
-    Form_Projet->LabeledEdit_Name->selectAll();
-    QTest::keyClicks(Form_Projet->LabeledEdit_Name, "Soak");
-    Form_Projet->BitBtn_OK->click();
-}
-
 unsigned long long Consumed() {
     return Form_Base->SerialPort->SynSer().ConsumedBytes();
 }
@@ -121,16 +66,11 @@ int RunSoak() {
     const int seconds = EnvInt("ZOBALU_SOAK_SECONDS", 120);
     const int rate = EnvInt("ZOBALU_SOAK_RATE", 205);
 
-    // Declared in this order so that the windows go first: closing the link still writes to
-    // the station.
-    TempHome home;
-    FakeDeviceMap map;
-    StationEmulator station('S', "ST123456");
-    map.AddCp210x("ttyUSB0", station.SlavePath());
-    TSerialPortList::SetDeviceMapRoot(map.Root());
-    AppWindows windows;
+    StationWindows program('S', "ST123456");
+    StationEmulator& station = program.Station();
+    const AppWindows& windows = program.Windows();
 
-    OpenNewBalloonProject();
+    OpenNewProjectAsUser("Ballon", "Soak");
     if (Form_Start->FProjectName != "Soak") {
         std::fprintf(stderr, "soak: the project was not opened\n");
         return 1;
@@ -175,8 +115,7 @@ int RunSoak() {
     station.StopMission();
     const bool sentAll = station.WaitMissionSent(10000);
     const std::vector<std::string> sent = station.SentMissionLines();
-    std::size_t bytes = 0;
-    for (const std::string& line : sent) bytes += line.size() + 3;  // "%\r\n"
+    const std::size_t bytes = LinkBytes(sent);
     const bool readAll = WaitUntil([&] { return Consumed() >= before + bytes; }, 60000);
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     emit Form_Base->Image_StopActivate->clicked(Form_Base->Image_StopActivate);
@@ -212,15 +151,11 @@ int RunSoak() {
         std::printf("message boxes shown: %zu, first: %s\n", windows.Dialogs().size(),
                     windows.Dialogs().front().text.toStdString().c_str());
     std::printf("soak: %s\n", ok ? "PASSED" : "FAILED");
-    TSerialPortList::SetDeviceMapRoot("/");
     return ok ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    PrepareBrowserRuntime();
-    TApplication application(argc, argv);
-    return RunSoak();
+    return RunInApplication(argc, argv, RunSoak);
 }

@@ -13,9 +13,9 @@
 
 #include "app/forms.h"
 #include "console/form_base.h"
-#include "link_session.h"
 #include "settings/form_gsm.h"
 #include "settings/form_update.h"
+#include "support/link_session.h"
 #include "support/wait_until.h"
 
 namespace {

@@ -16,7 +16,6 @@
 #include "app/forms.h"
 #include "console/form_base.h"
 #include "console/settings_ini.h"
-#include "link_session.h"
 #include "measures/form_8measures.h"
 #include "measures/form_measures_n.h"
 #include "serial/serial_port.h"
@@ -24,6 +23,7 @@
 #include "settings/form_gsm.h"
 #include "settings/form_radio.h"
 #include "settings/form_update.h"
+#include "support/link_session.h"
 #include "support/wait_until.h"
 #include "workspace/form_projet.h"
 

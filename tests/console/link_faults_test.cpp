@@ -18,8 +18,8 @@
 #include "app/pause.h"
 #include "console/form_base.h"
 #include "console/recording_rules.h"
-#include "link_session.h"
 #include "serial/serial_port.h"
+#include "support/link_session.h"
 #include "support/wait_until.h"
 #include "workspace/text_file.h"
 

@@ -30,11 +30,11 @@
 #include "console/form_base.h"
 #include "console/led_meter.h"
 #include "console/merge.h"
-#include "console/recording_rules.h"
-#include "link_session.h"
 #include "map/form_localisation.h"
 #include "measures/form_measures_n.h"
 #include "support/app_windows.h"
+#include "support/expected_recording.h"
+#include "support/link_session.h"
 #include "support/merge_reference.h"
 #include "support/temp_home.h"
 #include "workspace/form_start.h"
@@ -503,30 +503,18 @@ TEST(BalloonAcquisition, EveryGoodLineTheStationPassesOnReachesTheRecordingFiles
     Press(TAction::Record);
     ASSERT_TRUE(station.WaitMissionSent(10000));
     const std::vector<std::string> sent = station.SentMissionLines();
-    std::size_t bytes = 0;
-    for (const std::string& line : sent) bytes += line.size() + 3;
-    ASSERT_TRUE(session.WaitForConsumed(before, bytes, 10000));
+    ASSERT_TRUE(session.WaitForConsumed(before, LinkBytes(sent), 10000));
     Press(TAction::Stop);
     Form_Base->Timer_CloseFileTimer();
 
-    // The channel names of the shipped balloon protocol, from the measure window.
-    std::string data = "Heure;Temp_Int;Temp_Ext;Pression;Humidite;Lumiere;UV;CO2;Batterie;RSSI\r\n";
-    std::string gps = "Date;Time;Latitude;Longitude;Altitude;Sat;RSSI\r\n";
-    long long good = 0;
-    for (const std::string& line : sent) {
-        if (LineKind(line) == 'M' && MeasureSeparatorsOk(line)) {
-            data += DataJournalLine(line) + "\r\n";
-            ++good;
-        } else if (GpsLineAccepted(line)) {
-            gps += GpsTrackLine(line) + "\r\n";
-            ++good;
-        }
-    }
-    EXPECT_EQ(ReadFileBytes(Form_Base->FDataStem + "001.csv"), data);
-    EXPECT_EQ(ReadFileBytes(Form_Base->FMapsStem + "001.txt"), gps);
+    // The plan has measure and GPS lines only (no text message, no external data).
+    TExpectedRecording expected;
+    expected.Add(sent);
+    EXPECT_EQ(ReadFileBytes(Form_Base->FDataStem + "001.csv"), expected.data);
+    EXPECT_EQ(ReadFileBytes(Form_Base->FMapsStem + "001.txt"), expected.gps);
     EXPECT_EQ(ReadFileBytes(Form_Base->FDataGPSStem + "001.csv"),
-              ReferenceMergedJournal(data, gps));
-    EXPECT_EQ(Form_Base->FFramesReceived, good);
+              ReferenceMergedJournal(expected.data, expected.gps));
+    EXPECT_EQ(Form_Base->FFramesReceived, expected.goodFrames);
     EXPECT_TRUE(session.Dialogs().empty());
 }
 

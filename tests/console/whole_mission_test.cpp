@@ -10,9 +10,9 @@
 #include "app/forms.h"
 #include "app/pause.h"
 #include "console/form_base.h"
-#include "console/recording_rules.h"
-#include "link_session.h"
 #include "measures/form_8measures.h"
+#include "support/expected_recording.h"
+#include "support/link_session.h"
 #include "support/merge_reference.h"
 #include "workspace/text_file.h"
 
@@ -22,43 +22,6 @@ void Click(TImage* picture) {
     emit picture->clicked(picture);
 }
 
-// What the recording files must hold for the lines the station sent.
-struct TExpectedRecording {
-    // The channel names of the shipped balloon protocol, from the measure window.
-    std::string data = "Heure;Temp_Int;Temp_Ext;Pression;Humidite;Lumiere;UV;CO2;Batterie;RSSI\r\n";
-    std::string gps = "Date;Time;Latitude;Longitude;Altitude;Sat;RSSI\r\n";
-    std::string ext;
-    long long goodFrames = 0;
-
-    void Add(const std::vector<std::string>& sent) {
-        for (const std::string& line : sent) {
-            switch (LineKind(line)) {
-                case 'M':
-                    if (!MeasureSeparatorsOk(line)) break;
-                    data += DataJournalLine(line) + "\r\n";
-                    ++goodFrames;
-                    break;
-                case 'G':
-                    if (!GpsLineAccepted(line)) break;
-                    gps += GpsTrackLine(line) + "\r\n";
-                    ++goodFrames;
-                    break;
-                case 'S':
-                    ++goodFrames;
-                    break;
-                case 'X': {
-                    ++goodFrames;  // external data is in use in this mission
-                    const std::string payload(ExtPayload(line));
-                    if (!IsNoExtDataPayload(payload)) ext += payload;
-                    break;
-                }
-                default:
-                    break;
-            }
-        }
-    }
-};
-
 // Streams one plan and waits until the program has read every byte of it.
 std::vector<std::string> Stream(LinkSession& session, StationEmulator& station,
                                 const MissionPlan& plan, TImage* startPicture) {
@@ -67,9 +30,7 @@ std::vector<std::string> Stream(LinkSession& session, StationEmulator& station,
     Click(startPicture);
     EXPECT_TRUE(station.WaitMissionSent(20000));
     const std::vector<std::string> sent = station.SentMissionLines();
-    std::size_t bytes = 0;
-    for (const std::string& line : sent) bytes += line.size() + 3;  // "%\r\n"
-    EXPECT_TRUE(session.WaitForConsumed(before, bytes, 20000));
+    EXPECT_TRUE(session.WaitForConsumed(before, LinkBytes(sent), 20000));
     return sent;
 }
 

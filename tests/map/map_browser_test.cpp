@@ -5,24 +5,19 @@
 // nothing leaves the machine.
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QFile>
 #include <QImage>
-#include <QMutex>
 #include <QSlider>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 #include <QVariant>
 #include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 #include <cstdio>
 #include <memory>
 #include <string>
 
 #include "map/map_window.h"
+#include "support/offline_browser.h"
 #include "support/wait_until.h"
 
 #if defined(__has_feature)
@@ -47,89 +42,6 @@ QString LeafletDist() {
            "/dist/";
 }
 
-// Serves files of the Leaflet release under "/leaflet@1.3.4/dist/" and a 1x1 picture for
-// anything else, with the header that lets a page check a cross-origin file's integrity.
-class LocalServer : public QTcpServer {
-public:
-    LocalServer() {
-        QImage pixel(1, 1, QImage::Format_ARGB32);
-        pixel.fill(Qt::transparent);
-        QBuffer buffer(&FPixel);
-        buffer.open(QIODevice::WriteOnly);
-        pixel.save(&buffer, "PNG");
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { Answer(socket); });
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-        listen(QHostAddress::LocalHost);
-    }
-    QString Base() const { return QStringLiteral("http://127.0.0.1:%1").arg(serverPort()); }
-    int LibraryFilesServed() const { return FLibraryFiles; }
-
-private:
-    void Answer(QTcpSocket* socket) {
-        QByteArray& request = FRequests[socket];
-        request += socket->readAll();
-        if (!request.contains("\r\n\r\n")) return;
-        const QByteArray path = request.split(' ').value(1);
-        FRequests.remove(socket);
-        QByteArray body = FPixel, type = "image/png", status = "200 OK";
-        const QByteArray prefix = "/leaflet@1.3.4/dist/";
-        if (path.startsWith(prefix)) {
-            QFile file(LeafletDist() + QString::fromUtf8(path.mid(prefix.size())));
-            if (file.open(QIODevice::ReadOnly)) {
-                body = file.readAll();
-                ++FLibraryFiles;
-            } else {
-                body.clear();
-                status = "404 Not Found";
-            }
-            type = path.endsWith(".css")  ? "text/css"
-                   : path.endsWith(".js") ? "application/javascript"
-                                          : "image/png";
-        }
-        socket->write("HTTP/1.1 " + status + "\r\nContent-Type: " + type +
-                      "\r\nAccess-Control-Allow-Origin: *\r\nContent-Length: " +
-                      QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-        socket->disconnectFromHost();
-    }
-
-    QByteArray FPixel;
-    QHash<QTcpSocket*, QByteArray> FRequests;
-    int FLibraryFiles = 0;
-};
-
-// Every request of the page: local files and the local server pass, the library's addresses
-// go to the local server, anything else gets the empty picture from it.
-class OfflineInterceptor : public QWebEngineUrlRequestInterceptor {
-public:
-    explicit OfflineInterceptor(QString base) : FBase(std::move(base)) {}
-    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
-        const QUrl url = info.requestUrl();
-        if (url.isLocalFile() || url.toString().startsWith(FBase) || url.scheme() == "data") return;
-        QMutexLocker lock(&FMutex);
-        if (url.host() == "unpkg.com") {
-            info.redirect(QUrl(FBase + url.path()));
-        } else if (url.scheme() == "http" || url.scheme() == "https") {
-            ++FOtherRequests;
-            info.redirect(QUrl(FBase + "/tile.png"));
-        } else {
-            info.block(true);
-        }
-    }
-    int OtherRequests() {
-        QMutexLocker lock(&FMutex);
-        return FOtherRequests;
-    }
-
-private:
-    const QString FBase;
-    QMutex FMutex;
-    int FOtherRequests = 0;
-};
-
 class MapBrowser : public ::testing::Test, public MapWindow {};
 
 // What the page built, as one text: "<L version> <is map> <has marker> <polyline points>
@@ -149,14 +61,11 @@ TEST_F(MapBrowser, APageOfTenThousandPointsShowsTheMapTheMarkerAndTheWholeTrack)
         << "Leaflet 1.3.4 is missing in " << LeafletDist().toStdString()
         << ": ./test.sh installs it (scripts/common.sh, install_leaflet)";
 
-    LocalServer server;
-    ASSERT_TRUE(server.isListening());
-    QWebEngineProfile profile;  // off the record: nothing kept on disk
-    OfflineInterceptor interceptor(server.Base());
-    profile.setUrlRequestInterceptor(&interceptor);
-    QWebEngineView* view = Map()->Chromium;
-    auto* page = new QWebEnginePage(&profile, view);
-    view->setPage(page);
+    QImage pixel(1, 1, QImage::Format_ARGB32);  // the tiles: an empty picture
+    pixel.fill(Qt::transparent);
+    OfflineBrowser browser(LeafletDist(), pixel);
+    ASSERT_TRUE(browser.Server().isListening());
+    QWebEnginePage* page = browser.Attach(Map()->Chromium);
     bool loaded = false, loadOk = false;
     QObject::connect(page, &QWebEnginePage::loadFinished, [&](bool ok) {
         loaded = true;
@@ -189,13 +98,12 @@ TEST_F(MapBrowser, APageOfTenThousandPointsShowsTheMapTheMarkerAndTheWholeTrack)
     ASSERT_TRUE(WaitUntil([&] { return probed; }, 10000));
     // Point k lies at 42 degrees and k/1000 + (k mod 1000)/1000 minutes.
     EXPECT_EQ(probe.toStdString(), "1.3.4 true true true 10000 42.000017 42.166667 true");
-    EXPECT_EQ(server.LibraryFilesServed() >= 2, true);
+    EXPECT_EQ(browser.Server().LibraryFilesServed() >= 2, true);
     // The tiles were asked for, and answered locally.
-    EXPECT_TRUE(WaitUntil([&] { return interceptor.OtherRequests() > 0; }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return browser.Interceptor().OtherRequests() > 0; }, 5000));
 
     Map()->hide();
-    view->setPage(nullptr);
-    delete page;
+    browser.Detach();  // while what its page reports to is still here
 }
 
 }  // namespace

@@ -18,7 +18,6 @@
 #include "app/forms.h"
 #include "app/pause.h"
 #include "console/form_base.h"
-#include "console/link_session.h"
 #include "console/recording_rules.h"
 #include "console/station_protocol.h"
 #include "measures/balloon_line_series.h"
@@ -27,6 +26,7 @@
 #include "serial/serial_port_list.h"
 #include "settings/form_protocole.h"
 #include "station_sim/pty_peer.h"
+#include "support/link_session.h"
 #include "support/wait_until.h"
 #include "workspace/text_file.h"
 

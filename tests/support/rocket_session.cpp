@@ -1,6 +1,5 @@
 #include "support/rocket_session.h"
 
-#include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
@@ -14,8 +13,8 @@
 #include "measures/form_measures_n.h"
 #include "serial/serial_port_list.h"
 #include "settings/form_protocole.h"
+#include "support/new_project.h"
 #include "support/wait_until.h"
-#include "workspace/form_projet.h"
 #include "workspace/form_start.h"
 
 RocketSession::RocketSession(int channels, char kind, const std::string& project) {
@@ -24,14 +23,7 @@ RocketSession::RocketSession(int channels, char kind, const std::string& project
     FWindows = std::make_unique<AppWindows>();
     TSerialPortList::SetDeviceMapRoot(FMap.Root());
 
-    Form_Start->FProjectType = "Fusee";
-    Form_Start->FTypeTemplateDir = Form_Start->FProjectTypesDir + "Fusee/";
-    Form_Start->hide();
-    Form_Base->FProjectDialogMode = pdmNewProject;
-    Form_Projet->show();
-    Form_Projet->LabeledEdit_Name->selectAll();
-    QTest::keyClicks(Form_Projet->LabeledEdit_Name, QString::fromStdString(project));
-    Form_Projet->BitBtn_OK->click();
+    OpenNewProjectAsUser("Fusee", project);
     if (Form_Start->FProjectName != project) throw std::runtime_error("project not opened");
 
     Form_protocole->FProtocole.Frame.ChannelCount = channels;

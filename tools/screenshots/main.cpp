@@ -8,21 +8,12 @@
 // that the pictures come out the same without a network.
 #include <QAbstractButton>
 #include <QApplication>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QBuffer>
 #include <QDir>
-#include <QFile>
-#include <QHash>
 #include <QImage>
 #include <QPixmap>
-#include <QTcpServer>
-#include <QTcpSocket>
+#include <QSlider>
+#include <QTabWidget>
 #include <QTest>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineUrlRequestInterceptor>
-#include <QWebEngineView>
 #include <cstdio>
 #include <memory>
 
@@ -33,84 +24,15 @@
 #include "console/form_base.h"
 #include "map/form_localisation.h"
 #include "measures/form_8measures.h"
-#include "serial/serial_port_list.h"
 #include "station_sim/station_emulator.h"
-#include "support/app_windows.h"
-#include "support/fake_device_map.h"
-#include "support/temp_home.h"
+#include "support/new_project.h"
+#include "support/offline_browser.h"
+#include "support/station_windows.h"
 #include "support/wait_until.h"
-#include "workspace/form_projet.h"
 #include "workspace/form_start.h"
 #include "workspace/text_file.h"
 
 namespace {
-
-// Serves the Leaflet files under "/leaflet@1.3.4/dist/" and a plain tile for anything else.
-class LocalServer : public QTcpServer {
-public:
-    explicit LocalServer(QString dist) : FDist(std::move(dist)) {
-        QImage tile(256, 256, QImage::Format_RGB32);
-        tile.fill(QColor(0xE8, 0xE4, 0xD8));
-        QBuffer buffer(&FTile);
-        buffer.open(QIODevice::WriteOnly);
-        tile.save(&buffer, "PNG");
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { Answer(socket); });
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-        listen(QHostAddress::LocalHost);
-    }
-    QString Base() const { return QStringLiteral("http://127.0.0.1:%1").arg(serverPort()); }
-
-private:
-    void Answer(QTcpSocket* socket) {
-        QByteArray& request = FRequests[socket];
-        request += socket->readAll();
-        if (!request.contains("\r\n\r\n")) return;
-        const QByteArray path = request.split(' ').value(1);
-        FRequests.remove(socket);
-        QByteArray body = FTile, type = "image/png", status = "200 OK";
-        const QByteArray prefix = "/leaflet@1.3.4/dist/";
-        // Only plain names of the package's dist folder are served.
-        if (path.startsWith(prefix) && !path.contains("..")) {
-            QFile file(FDist + QString::fromUtf8(path.mid(prefix.size())));
-            body = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-            if (body.isEmpty()) status = "404 Not Found";
-            type = path.endsWith(".css")  ? "text/css"
-                   : path.endsWith(".js") ? "application/javascript"
-                                          : "image/png";
-        }
-        socket->write("HTTP/1.1 " + status + "\r\nContent-Type: " + type +
-                      "\r\nAccess-Control-Allow-Origin: *\r\nContent-Length: " +
-                      QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-        socket->disconnectFromHost();
-    }
-
-    QString FDist;
-    QByteArray FTile;
-    QHash<QTcpSocket*, QByteArray> FRequests;
-};
-
-// Sends the library's addresses and every other web address of the page to the local server.
-class OfflineInterceptor : public QWebEngineUrlRequestInterceptor {
-public:
-    explicit OfflineInterceptor(QString base) : FBase(std::move(base)) {}
-    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
-        const QUrl url = info.requestUrl();
-        if (url.isLocalFile() || url.toString().startsWith(FBase) || url.scheme() == "data") return;
-        if (url.host() == "unpkg.com")
-            info.redirect(QUrl(FBase + url.path()));
-        else if (url.scheme() == "http" || url.scheme() == "https")
-            info.redirect(QUrl(FBase + "/tile.png"));
-        else
-            info.block(true);
-    }
-
-private:
-    const QString FBase;
-};
 
 QString gFolder;
 
@@ -123,26 +45,16 @@ void Save(QWidget* window, const char* name) {
 }
 
 int TakeScreenshots() {
-    // In this order so that the windows go first: closing the link still writes to the station.
-    TempHome home;
-    FakeDeviceMap map;
-    StationEmulator station('S', "ST123456");
-    map.AddCp210x("ttyUSB0", station.SlavePath());
-    TSerialPortList::SetDeviceMapRoot(map.Root());
-    AppWindows windows;
+    StationWindows program('S', "ST123456");
+    StationEmulator& station = program.Station();
 
-    std::unique_ptr<LocalServer> server;
-    std::unique_ptr<OfflineInterceptor> interceptor;
-    std::unique_ptr<QWebEngineProfile> profile;
-    QWebEnginePage* page = nullptr;
+    std::unique_ptr<OfflineBrowser> browser;
     const QString leaflet = qEnvironmentVariable("ZOBALU_LEAFLET_DIR");
     if (!leaflet.isEmpty()) {
-        server = std::make_unique<LocalServer>(leaflet + "/dist/");
-        interceptor = std::make_unique<OfflineInterceptor>(server->Base());
-        profile = std::make_unique<QWebEngineProfile>();
-        profile->setUrlRequestInterceptor(interceptor.get());
-        page = new QWebEnginePage(profile.get(), Form_localisation->Chromium);
-        Form_localisation->Chromium->setPage(page);
+        QImage tile(256, 256, QImage::Format_RGB32);  // every tile plain
+        tile.fill(QColor(0xE8, 0xE4, 0xD8));
+        browser = std::make_unique<OfflineBrowser>(leaflet + "/dist/", tile);
+        browser->Attach(Form_localisation->Chromium);
     }
 
     // The start window, as the program opens.
@@ -151,14 +63,7 @@ int TakeScreenshots() {
     Save(Form_Start, "start.png");
 
     // A new balloon project, made as the project dialog makes it: the main bar in preparation.
-    Form_Start->FProjectType = "Ballon";
-    Form_Start->FTypeTemplateDir = Form_Start->FProjectTypesDir + "Ballon/";
-    Form_Start->hide();
-    Form_Base->FProjectDialogMode = pdmNewProject;
-    Form_Projet->show();
-    Form_Projet->LabeledEdit_Name->selectAll();
-    QTest::keyClicks(Form_Projet->LabeledEdit_Name, "Vol");
-    Form_Projet->BitBtn_OK->click();
+    OpenNewProjectAsUser("Ballon", "Vol");
     Form_Base->findChild<QAbstractButton*>("BitBtn_Connexion")->click();
     if (!WaitUntil([] { return Form_Base->FLinkState == lsIdle; }, 10000)) {
         std::fprintf(stderr, "screenshots: the station did not connect\n");
@@ -207,11 +112,7 @@ int TakeScreenshots() {
 
     emit Form_Base->Image_StopActivate->clicked(Form_Base->Image_StopActivate);
     Form_Base->Timer_CloseFileTimer();
-    if (page != nullptr) {  // the page goes before its profile
-        Form_localisation->Chromium->setPage(nullptr);
-        delete page;
-    }
-    TSerialPortList::SetDeviceMapRoot("/");
+    browser.reset();
     return 0;
 }
 

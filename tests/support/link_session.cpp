@@ -1,10 +1,8 @@
-#include "link_session.h"
+#include "support/link_session.h"
 
 #include <QAbstractButton>
 #include <QIcon>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QTest>
 #include <chrono>
 #include <cstdio>
@@ -21,8 +19,8 @@
 #include "serial/serial_port.h"
 #include "serial/serial_port_list.h"
 #include "station_sim/device_tree.h"
+#include "support/new_project.h"
 #include "support/wait_until.h"
-#include "workspace/form_projet.h"
 #include "workspace/form_start.h"
 
 std::string Visible(const std::string& bytes) {
@@ -77,14 +75,7 @@ LinkSession::~LinkSession() {
 }
 
 void LinkSession::OpenNewProject(const std::string& type, const std::string& name) {
-    Form_Start->FProjectType = type;
-    Form_Start->FTypeTemplateDir = Form_Start->FProjectTypesDir + type + "/";
-    Form_Start->hide();
-    Form_Base->FProjectDialogMode = pdmNewProject;
-    Form_Projet->show();
-    Form_Projet->LabeledEdit_Name->selectAll();
-    QTest::keyClicks(Form_Projet->LabeledEdit_Name, QString::fromStdString(name));
-    Form_Projet->BitBtn_OK->click();
+    OpenNewProjectAsUser(type, name);
     if (Form_Start->FProjectName != name) throw std::runtime_error("project not opened");
 }
 
