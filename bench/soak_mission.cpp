@@ -108,8 +108,7 @@ int RunSoak() {
     emit Form_Base->Image_RecordActivate->clicked(Form_Base->Image_RecordActivate);
     for (int quarter = 1; quarter <= 4; ++quarter) {
         const Clock::time_point until = start + std::chrono::milliseconds(seconds * 250 * quarter);
-        while (Clock::now() < until)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        while (Clock::now() < until) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         if (quarter < 4) rss.push_back(ResidentKb());
     }
     station.StopMission();
@@ -131,20 +130,21 @@ int RunSoak() {
                extSame = ext == expected.ext,
                framesSame = Form_Base->FFramesReceived == expected.goodFrames;
 
-    std::printf("soak: %d s asked, %.1f s streamed, %zu lines sent (one in %d bad), %s\n",
-                seconds, elapsed, sent.size(), plan.badEvery,
+    std::printf("soak: %d s asked, %.1f s streamed, %zu lines sent (one in %d bad), %s\n", seconds,
+                elapsed, sent.size(), plan.badEvery,
                 sentAll && readAll ? "all read by the program" : "NOT ALL READ");
     std::printf("lines/s: %.1f (asked %d)\n", static_cast<double>(sent.size()) / elapsed, rate);
     const char* when[] = {"start", "1/4", "1/2", "3/4", "end"};
-    for (std::size_t i = 0; i < rss.size(); ++i)
-        std::printf("RSS %-5s %8ld kB\n", when[i], rss[i]);
-    std::printf("kept on purpose at the end: %zu measure frames in the graphs, ~%zu kB of sent lines in "
-                "the emulator\n",
-                static_cast<std::size_t>(expected.measures), (bytes + sent.size() * 32) / 1024);
-    std::printf("data journal %s (%zu bytes), GPS track %s (%zu bytes), external data %s "
-                "(%zu bytes), good frames %s (%lld)\n",
-                Verdict(dataSame), data.size(), Verdict(gpsSame), gps.size(), Verdict(extSame),
-                ext.size(), Verdict(framesSame), Form_Base->FFramesReceived);
+    for (std::size_t i = 0; i < rss.size(); ++i) std::printf("RSS %-5s %8ld kB\n", when[i], rss[i]);
+    std::printf(
+        "kept on purpose at the end: %zu measure frames in the graphs, ~%zu kB of sent lines in "
+        "the emulator\n",
+        static_cast<std::size_t>(expected.measures), (bytes + sent.size() * 32) / 1024);
+    std::printf(
+        "data journal %s (%zu bytes), GPS track %s (%zu bytes), external data %s "
+        "(%zu bytes), good frames %s (%lld)\n",
+        Verdict(dataSame), data.size(), Verdict(gpsSame), gps.size(), Verdict(extSame), ext.size(),
+        Verdict(framesSame), Form_Base->FFramesReceived);
     const bool ok = sentAll && readAll && dataSame && gpsSame && extSame && framesSame &&
                     windows.Dialogs().empty();
     if (!windows.Dialogs().empty())

@@ -53,9 +53,8 @@ TDialogAnswer AskYesNo(const QString& title, const QString& text, QWidget* paren
     TDialogRequest request{TDialogKind::Confirmation, title, text, informationIcon};
     if (Handler()) return Handler()(request) == mrYes ? mrYes : mrNo;
     const auto buttons = QMessageBox::Yes | QMessageBox::No;
-    auto button = informationIcon
-                      ? QMessageBox::information(parent, title, text, buttons)
-                      : QMessageBox::question(parent, title, text, buttons);
+    auto button = informationIcon ? QMessageBox::information(parent, title, text, buttons)
+                                  : QMessageBox::question(parent, title, text, buttons);
     return button == QMessageBox::Yes ? mrYes : mrNo;
 }
 

@@ -30,6 +30,7 @@
 #include "serial/serial_port.h"
 #include "serial/serial_port_list.h"
 #include "settings/form_protocole.h"
+#include "settings/form_settings_look.h"
 #include "workspace/form_start.h"
 
 namespace {
@@ -112,25 +113,36 @@ void TForm_8Measures::BuildControls() {
     Panel_Menu->setObjectName("Panel_Menu");
     Panel_Menu->setGeometry(0, 0, 1161, 86);
     SetPanelColour(Panel_Menu, 0xFFFFFF);
-    const QColor grey(0xA0, 0xA0, 0xA0), green(0x30, 0xB0, 0x30), orange(0xF0, 0x90, 0x20);
     // The board on the left of the bar's centre, the station on its right: here, the centre of
     // the free space right of the settings groups.
-    Image_BoardConnected = MenuIcon(Panel_Menu, "Image_BoardConnected", green, 1040);
-    Image_BoardNoConnected = MenuIcon(Panel_Menu, "Image_BoardNoConnected", grey, 1040,
-                                      QString::fromUtf8("Zobalu non connecté"));
-    Image_BoardToUpdate = MenuIcon(Panel_Menu, "Image_BoardToUpdate", orange, 1040);
-    Image_StationConnected = MenuIcon(Panel_Menu, "Image_StationConnected", green, 1090);
+    using settings_look::MakeDeviceImage;
+    using settings_look::TDevicePicture;
+    using settings_look::TDeviceState;
+    const auto device = [this](const char* name, TDevicePicture picture, TDeviceState state) {
+        const int left = picture == TDevicePicture::Board ? 1040 : 1090;
+        return MakeDeviceImage(Panel_Menu, name, picture, state, left, 6);
+    };
+    Image_BoardConnected =
+        device("Image_BoardConnected", TDevicePicture::Board, TDeviceState::Connected);
+    Image_BoardNoConnected =
+        device("Image_BoardNoConnected", TDevicePicture::Board, TDeviceState::NotConnected);
+    Image_BoardNoConnected->setToolTip(QString::fromUtf8("Zobalu non connecté"));
+    Image_BoardToUpdate =
+        device("Image_BoardToUpdate", TDevicePicture::Board, TDeviceState::ToUpdate);
+    Image_StationConnected =
+        device("Image_StationConnected", TDevicePicture::Station, TDeviceState::Connected);
     Image_StationNoConnected =
-        MenuIcon(Panel_Menu, "Image_StationNoConnected", grey, 1090,
-                 QString::fromUtf8("Station non concernée par ces paramètres"));
-    Image_StationToUpdate = MenuIcon(Panel_Menu, "Image_StationToUpdate", orange, 1090);
+        device("Image_StationNoConnected", TDevicePicture::Station, TDeviceState::NotConnected);
+    Image_StationNoConnected->setToolTip(
+        QString::fromUtf8("Station non concernée par ces paramètres"));
+    Image_StationToUpdate =
+        device("Image_StationToUpdate", TDevicePicture::Station, TDeviceState::ToUpdate);
     Image_BoardNoConnected->show();
     Image_StationNoConnected->show();
-    Image_Save =
-        MenuIcon(Panel_Menu, "Image_Save", QColor(0x30, 0x60, 0xC0), 1040, QStringLiteral("Save"));
+    const QColor blue(0x30, 0x60, 0xC0);
+    Image_Save = MenuIcon(Panel_Menu, "Image_Save", blue, 1040, QStringLiteral("Save"));
     Image_Save->move(1040, 46);
-    Image_Open = MenuIcon(Panel_Menu, "Image_Open", QColor(0x30, 0x60, 0xC0), 1090,
-                          QStringLiteral("Reload"));
+    Image_Open = MenuIcon(Panel_Menu, "Image_Open", blue, 1090, QStringLiteral("Reload"));
     Image_Open->move(1090, 46);
     connect(Image_Save, &TImage::clicked, this, &TForm_8Measures::BitBtn_SaveClick);
 

@@ -127,8 +127,8 @@ void TForm_protocole::LoadProtocol() {
 bool TForm_protocole::SaveProtocol(const std::string& path) {
     if (path.empty()) return false;
     if (FileExists(path) &&
-        AskYesNo(QStringLiteral("Fichier existant"), QStringLiteral("Ecraser le fichier existant ?"),
-                 this, true) != mrYes)
+        AskYesNo(QStringLiteral("Fichier existant"),
+                 QStringLiteral("Ecraser le fichier existant ?"), this, true) != mrYes)
         return false;
     // The strip is what is saved: a length typed but not applied with Enter would describe
     // boxes that are not there, and the file would not read back.

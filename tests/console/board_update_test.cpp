@@ -128,11 +128,14 @@ TEST_P(BoardUpdate, ProgramsRadioMeasuresAndGsmInOrderWithTheirPausesAndHides) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, BoardUpdate,
-                         testing::Values(TTypeCase{"Ballon", "Form_8Measures.ProgramBoardMeasures",
+                         testing::Values(TTypeCase{"Ballon",
+                                                   "Form_8Measures.ProgramBoardMeasures",
                                                    {"$MPAK%", "$SD", "$SDN=", "$XS"}},
-                                         TTypeCase{"Pludo2", "Form_8Measures.ProgramBoardMeasures",
+                                         TTypeCase{"Pludo2",
+                                                   "Form_8Measures.ProgramBoardMeasures",
                                                    {"$MMOB%", "$SD", "$SDN=", "$XS", "$P", "$DCN"}},
-                                         TTypeCase{"Fusee", "Form_Measures_n.ProgramBoardMeasures",
+                                         TTypeCase{"Fusee",
+                                                   "Form_Measures_n.ProgramBoardMeasures",
                                                    {"$MCON%", "$C", "$SD", "$SDN=", "$XS"}},
                                          TTypeCase{"Autre", "", {}}),
                          [](const testing::TestParamInfo<TTypeCase>& info) {

@@ -78,11 +78,13 @@ void StationEmulator::AddProgrammingAnswers() {
 void StationEmulator::AddMeasureProgrammingLog() {
     // What the measure windows send a board: its mode, the SD card, the external data, and for
     // the rocket its channel count, for the Pludo2 the period and channel names.
-    const std::pair<const char*, const char*> fixed[] = {
-        {"MPAK", "mode Ballon"},         {"MCON", "mode Fusee"},
-        {"MMOB", "mode Pludo2"},         {"SD1", "SD recording on"},
-        {"SD0", "SD recording off"},     {"XS1", "external data forwarding on"},
-        {"XS0", "external data forwarding off"}};
+    const std::pair<const char*, const char*> fixed[] = {{"MPAK", "mode Ballon"},
+                                                         {"MCON", "mode Fusee"},
+                                                         {"MMOB", "mode Pludo2"},
+                                                         {"SD1", "SD recording on"},
+                                                         {"SD0", "SD recording off"},
+                                                         {"XS1", "external data forwarding on"},
+                                                         {"XS0", "external data forwarding off"}};
     for (const auto& [code, meaning] : fixed)
         OnCommand(code, [this, meaning = std::string(meaning)](const std::string&) {
             LogProgramming(meaning);
@@ -92,9 +94,10 @@ void StationEmulator::AddMeasureProgrammingLog() {
                                                               {"DCN", "channel names "},
                                                               {"C", "channel count "}};
     for (const auto& [code, meaning] : withFields)
-        OnCommandWithFields(code, [this, meaning = std::string(meaning)](const std::string& fields) {
-            LogProgramming(meaning + fields);
-        });
+        OnCommandWithFields(code,
+                            [this, meaning = std::string(meaning)](const std::string& fields) {
+                                LogProgramming(meaning + fields);
+                            });
 }
 
 void StationEmulator::LogProgramming(std::string meaning) {
