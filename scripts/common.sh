@@ -44,7 +44,7 @@ build() {
 }
 
 # The Leaflet release that the map page names, cached under a build folder for the browser test
-# of the map page, which serves it in place of the CDN (tests/map/map_browser_test.cpp). npm
+# of the map page, which serves it in place of the CDN (tests/map_browser/map_browser_test.cpp). npm
 # comes with Debian's nodejs when no other nodejs brought it.
 LEAFLET_VERSION=1.3.4
 install_leaflet() {
