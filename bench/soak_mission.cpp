@@ -95,8 +95,8 @@ int RunSoak() {
     plan.linesPerSecond = rate;
     plan.badEvery = 20;
     // Every "S" line opens a message window of its own that the 30 s timer closes only when it
-    // is the newest one, so the emulator's mix (one line in fifty) piles up windows at a rate no
-    // board sends; ZOBALU_SOAK_SMS=1 keeps them in.
+    // is the newest one, so the emulator's mix (one good line in twelve, some 16 a second here)
+    // piles up windows at a rate no board sends; ZOBALU_SOAK_SMS=1 keeps them in.
     plan.withSms = EnvInt("ZOBALU_SOAK_SMS", 0) == 1;
     plan.withExt = true;
     plan.seed = 7;
