@@ -587,6 +587,20 @@ TEST_F(ProtocolWindow, ABinaryFrameSavedAndReopenedKeepsItsCaptions) {
     EXPECT_EQ(ReadBytes(Path()), first);
 }
 
+TEST_F(ProtocolWindow, ALengthTypedWithoutEnterIsNotSavedSinceTheStripDoesNotShowIt) {
+    Load(kExample);
+    // The user types a new length and saves without pressing Enter: the strip still holds
+    // eight bytes, and a file claiming twelve would never read back.
+    Type(W->Edit_FrameLength, "12");
+    ASSERT_EQ(W->FDisplayedBytes, 8);
+    ASSERT_TRUE(W->SaveProtocol(Path()));
+    EXPECT_EQ(ReadBytes(Path()), kExample);
+    const std::size_t asked = Messages().size();  // the overwrite question
+    W->LoadProtocol();
+    EXPECT_EQ(Messages().size(), asked) << LastMessage();
+    EXPECT_EQ(Captions(), "$VVV;VVV");
+}
+
 TEST_F(ProtocolWindow, AnAccentedConstantAndSeparatorStayOneByteEachThroughSaveAndReopen) {
     SetLength(4);
     Click(W->Panel_TextConstant);
