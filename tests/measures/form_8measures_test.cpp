@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -251,8 +252,9 @@ TEST(BalloonWindowActivation, BringingTheWindowToTheFrontShowsTheDeviceNowConnec
     // A board was identified while the window stood behind another one.
     Form_Base->FDeviceKind = dkBoard;
     Form_8Measures->show();
-    Form_8Measures->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Form_8Measures));
+    // What the window system does when the user clicks the window: it becomes the active one.
+    QApplication::setActiveWindow(Form_8Measures);
+    ASSERT_TRUE(Form_8Measures->isActiveWindow());
     EXPECT_EQ(save->text(), "Enregistrer et Programmer");
     EXPECT_EQ(save->width(), 250);
     EXPECT_FALSE(Control<TImage>("Image_BoardConnected")->isHidden());
