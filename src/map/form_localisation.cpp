@@ -116,6 +116,9 @@ void TForm_localisation::CreateAltitudeChart() {
     // The reference lines are silver until a flight state turns them green.
     LineSeries_Level1 = addSeries("LineSeries_Level1", QColor(192, 192, 192), 3);
     LineSeries_SendSMS = addSeries("LineSeries_SendSMS", QColor(192, 192, 192), 3);
+    FAltitudeCurve = std::make_unique<TAltitudeCurve>(LineSeriesAlti);
+    FLevel1Curve = std::make_unique<TAltitudeCurve>(LineSeries_Level1);
+    FSendSmsCurve = std::make_unique<TAltitudeCurve>(LineSeries_SendSMS);
 
     Panel_AltitudeParameters = Named(new QFrame(Panel_GraphAltitude), "Panel_AltitudeParameters");
     Label_Altitude = Named(Title("Altitude :", Panel_AltitudeParameters), "Label_Altitude");

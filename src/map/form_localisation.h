@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 #include <string>
 
+#include "map/altitude_curve.h"
 #include "map/gps_track.h"
 
 class QAction;
@@ -166,8 +168,10 @@ protected:
 private:
     void CreateAltitudeChart();
     void CreateDataPanel();
-    // Adds a point at the current time of day to a chart series and widens the time axis.
-    void AddChartPoint(QLineSeries* series, qreal x, qreal altitude);
+    // Adds a point at the current time of day to a chart curve and widens the time axis; a
+    // curve that now draws its summary is redrawn once this turn of the event loop is over.
+    void AddChartPoint(TAltitudeCurve& curve, qreal x, qreal altitude);
+    void RefreshChartCurves();
     static qreal ChartTimeNow();
     // The test track ends as "Stop test" ends it, without starting a map: a recording starting
     // starts its own.
@@ -177,6 +181,9 @@ private:
     QDateTimeAxis* FTimeAxis = nullptr;
     QValueAxis* FAltitudeAxis = nullptr;
     bool FChartHasPoints = false;
+    // The points of LineSeriesAlti, LineSeries_Level1 and LineSeries_SendSMS.
+    std::unique_ptr<TAltitudeCurve> FAltitudeCurve, FLevel1Curve, FSendSmsCurve;
+    bool FChartRefreshPending = false;
 
     // Map state.
     std::string FMapFile;     // path of the current page file; empty: no page yet

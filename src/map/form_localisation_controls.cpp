@@ -236,7 +236,7 @@ void TForm_localisation::Timer_MapTestTimer() {
 
 void TForm_localisation::Button_ResetMapClick() {
     FWholeTrack = true;
-    LineSeriesAlti->clear();
+    FAltitudeCurve->Clear();
     LineSeries_Level1->setColor(QColor(0xF0, 0xF0, 0xF0));
     LineSeries_SendSMS->setColor(QColor(0xF0, 0xF0, 0xF0));
     Form_Base->Label_NextSMSChrono->setText(QStringLiteral("-----"));

@@ -61,8 +61,8 @@ void TForm_localisation::StartNewMap() {
     FStreetToken = ReadStreetTileToken();
     if (FAltiSMS) {
         const qreal x = ChartTimeNow();
-        AddChartPoint(LineSeries_Level1, x, 10000.0);
-        AddChartPoint(LineSeries_SendSMS, x, 2000.0);
+        AddChartPoint(*FLevel1Curve, x, 10000.0);
+        AddChartPoint(*FSendSmsCurve, x, 2000.0);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineSeries>
 #include <QLocale>
+#include <QTimer>
 
 #include "app/call_trace.h"
 #include "map/form_localisation.h"
@@ -60,10 +61,10 @@ void TForm_localisation::AddGPSPoint(const std::string& Frame, int Index) {
         FPrevGPSSeconds = FGPSSeconds;
         FPrevAltitude = fix.Altitude;
         const qreal x = ChartTimeNow();
-        AddChartPoint(LineSeriesAlti, x, fix.Altitude);
+        AddChartPoint(*FAltitudeCurve, x, fix.Altitude);
         if (FAltiSMS) {
-            AddChartPoint(LineSeries_Level1, x, 10000.0);
-            AddChartPoint(LineSeries_SendSMS, x, 2000.0);
+            AddChartPoint(*FLevel1Curve, x, 10000.0);
+            AddChartPoint(*FSendSmsCurve, x, 2000.0);
         }
     }
 
@@ -91,8 +92,12 @@ qreal TForm_localisation::ChartTimeNow() {
     return qreal(QDateTime::currentDateTime().toMSecsSinceEpoch());
 }
 
-void TForm_localisation::AddChartPoint(QLineSeries* series, qreal x, qreal altitude) {
-    series->append(x, altitude);
+void TForm_localisation::AddChartPoint(TAltitudeCurve& curve, qreal x, qreal altitude) {
+    curve.Append(x, altitude);
+    if (curve.Dirty() && !FChartRefreshPending) {
+        FChartRefreshPending = true;
+        QTimer::singleShot(0, this, [this] { RefreshChartCurves(); });
+    }
     const QDateTime at = QDateTime::fromMSecsSinceEpoch(qint64(x));
     if (!FChartHasPoints) {
         FChartHasPoints = true;
@@ -102,6 +107,12 @@ void TForm_localisation::AddChartPoint(QLineSeries* series, qreal x, qreal altit
     } else if (at < FTimeAxis->min()) {
         FTimeAxis->setMin(at);
     }
+}
+
+void TForm_localisation::RefreshChartCurves() {
+    FChartRefreshPending = false;
+    for (TAltitudeCurve* curve : {FAltitudeCurve.get(), FLevel1Curve.get(), FSendSmsCurve.get()})
+        curve->Refresh();
 }
 
 void TForm_localisation::SetAltitudeChartBackColor(const QColor& colour) {

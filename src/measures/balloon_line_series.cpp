@@ -30,21 +30,18 @@ double TLineSeries::AxisValue(double dayFraction) {
 }
 
 void TLineSeries::AddXY(double x, double y) {
-    if (FPoints.empty()) {
+    if (FSummary.Count() == 0) {
         FMinX = FMaxX = x;
     } else {
         FMinX = std::min(FMinX, x);
         FMaxX = std::max(FMaxX, x);
     }
-    FPoints.emplace_back(x, y);
-    Summarise(FPoints.size() - 1);
+    FSummary.Add(QPointF(x, y));
     FDirty = true;
 }
 
 void TLineSeries::Clear() {
-    FPoints.clear();
-    FChunks.clear();
-    FChunkSize = 1;
+    FSummary.Clear();
     FDirty = true;
 }
 
@@ -53,45 +50,12 @@ void TLineSeries::SetSeriesColor(unsigned color) {
     FDrawn->setColor(ToolkitColour(color));
 }
 
-void TLineSeries::Summarise(std::size_t index) {
-    const std::size_t chunk = index / FChunkSize;
-    if (chunk == FChunks.size()) {
-        FChunks.push_back({index, index});
-    } else {
-        TChunk& last = FChunks.back();
-        if (FPoints[index].y() < FPoints[last.Low].y()) last.Low = index;
-        if (FPoints[index].y() > FPoints[last.High].y()) last.High = index;
-    }
-    if (FChunks.size() <= kMaxChunks) return;
-    // Twice as many points per run: runs are merged by pairs, which keeps their boundaries.
-    std::vector<TChunk> merged;
-    merged.reserve(FChunks.size() / 2 + 1);
-    for (std::size_t c = 0; c < FChunks.size(); c += 2) {
-        TChunk run = FChunks[c];
-        if (c + 1 < FChunks.size()) {
-            const TChunk& next = FChunks[c + 1];
-            if (FPoints[next.Low].y() < FPoints[run.Low].y()) run.Low = next.Low;
-            if (FPoints[next.High].y() > FPoints[run.High].y()) run.High = next.High;
-        }
-        merged.push_back(run);
-    }
-    FChunks = std::move(merged);
-    FChunkSize *= 2;
-}
-
 void TLineSeries::Refresh() {
     if (!FDirty) return;
     FDirty = false;
     QList<QPointF> drawn;
-    drawn.reserve(static_cast<qsizetype>(2 * FChunks.size()));
-    const auto add = [&](std::size_t index) {
-        drawn.append(QPointF(AxisValue(FPoints[index].x()), FPoints[index].y()));
-    };
-    for (const TChunk& chunk : FChunks) {
-        const std::size_t first = std::min(chunk.Low, chunk.High);
-        const std::size_t second = std::max(chunk.Low, chunk.High);
-        add(first);
-        if (second != first) add(second);
-    }
+    drawn.reserve(static_cast<qsizetype>(FSummary.DrawnCount()));
+    FSummary.ForEachDrawn(
+        [&](const QPointF& point) { drawn.append(QPointF(AxisValue(point.x()), point.y())); });
     FDrawn->replace(drawn);
 }

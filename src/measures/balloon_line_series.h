@@ -4,17 +4,16 @@
 #include <cstddef>
 #include <vector>
 
+#include "measures/curve_summary.h"
+
 class QChart;
 class QLineSeries;
 
 // One curve of a balloon graph. It keeps every point it is given, for the whole flight, and
-// hands the chart a reduced copy: the points are cut in at most kMaxChunks runs of consecutive
-// points and each run is drawn by its lowest and highest point, in their order. A run is never
-// narrower than a pixel of a chart, so what is seen is the same, and drawing a long flight costs
-// no more than drawing a short one.
+// hands the chart the reduced copy of TCurveSummary.
 class TLineSeries {
 public:
-    static constexpr std::size_t kMaxChunks = 512;
+    static constexpr std::size_t kMaxChunks = TCurveSummary::kMaxChunks;
 
     // The drawn series is created, owned by the chart and added to it.
     explicit TLineSeries(QChart* chart);
@@ -23,8 +22,8 @@ public:
     void AddXY(double x, double y);
     void Clear();
 
-    std::size_t Count() const { return FPoints.size(); }
-    const QPointF& Point(std::size_t index) const { return FPoints[index]; }
+    std::size_t Count() const { return FSummary.Count(); }
+    const QPointF& Point(std::size_t index) const { return FSummary.Point(index); }
     // Smallest and largest x kept; meaningless while Count() is 0.
     double MinX() const { return FMinX; }
     double MaxX() const { return FMaxX; }
@@ -42,16 +41,8 @@ public:
     static double AxisValue(double dayFraction);
 
 private:
-    struct TChunk {
-        std::size_t Low;
-        std::size_t High;
-    };
-    void Summarise(std::size_t index);
-
     QLineSeries* FDrawn;
-    std::vector<QPointF> FPoints;
-    std::vector<TChunk> FChunks;
-    std::size_t FChunkSize = 1;
+    TCurveSummary FSummary;
     double FMinX = 0;
     double FMaxX = 0;
     unsigned FColor = 0;

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineSeries>
 #include <QRadioButton>
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -266,6 +268,28 @@ TEST_F(MapTrack, AFlightPastTheStoreDrawsItsNewestPointsInFlightOrder) {
         const TGpsFix fix = ConvertGpsLine(FlightLine(k, "10"));
         ASSERT_EQ(points[k - 51], "[" + fix.Lat + "," + fix.Lng + (k == kPoints ? "]" : "],")) << k;
     }
+}
+
+TEST_F(MapTrack, ALongFlightKeepsItsAltitudeChartToAFewPointsThatStillShowItsHighest) {
+    constexpr int kPoints = 20000;
+    Map()->StartNewMap();
+    for (int k = 1; k <= kPoints; ++k) Map()->AddGPSPoint(FlightLine(k, "03"), k);
+    QCoreApplication::processEvents();  // the chart is redrawn once the lines are handled
+
+    const QList<QPointF> drawn = Map()->LineSeriesAlti->points();
+    EXPECT_LE(drawn.size(), 1024);
+    EXPECT_GT(drawn.size(), 500);
+    double highest = 0;
+    for (const QPointF& point : drawn) highest = std::max(highest, point.y());
+    EXPECT_EQ(highest, kPoints);  // FlightLine's altitude is k below 30000
+    EXPECT_TRUE(std::is_sorted(drawn.begin(), drawn.end(),
+                               [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); }));
+
+    Map()->Button_ResetMapClick();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Map()->LineSeriesAlti->count(), 0);
+    Map()->AddGPSPoint(FlightLine(7, "10"), 1);
+    EXPECT_EQ(Map()->LineSeriesAlti->count(), 1);
 }
 
 }  // namespace
