@@ -211,14 +211,23 @@ TEST(RadioWindow, SaveSendsWritesAndHidesASecondLaterTellingWhatWasProgrammed) {
         SetCallTraceEnabled(false);
         EXPECT_EQ(bench.ReadProjectFile(".radio"),
                   RadioFile("869.525", "20", {"869.450", "869.525", "869.600"}));
-        if (c.kind != 0) {
-            const std::string received = bench.Received();
-            EXPECT_EQ(received.substr(received.size() - 10), "$F=9525%\r\n");
-        }
         EXPECT_FALSE(Form_Radio->Modified());
         EXPECT_EQ(Form_Radio->Label_Message->text(), c.message);
         EXPECT_FALSE(Form_Radio->Label_Message->isHidden());
         EXPECT_EQ(Form_Radio->uESelector_Frequency->ItemIndex(), 1);
+        if (c.kind != 0) {
+            // Written by now; the device's side of the line reads it a moment later.
+            const std::string choice = "$F=9525%\r\n";
+            EXPECT_TRUE(WaitUntil(
+                [&] {
+                    const std::string received = bench.Received();
+                    return received.size() >= choice.size() &&
+                           received.compare(received.size() - choice.size(), choice.size(),
+                                            choice) == 0;
+                },
+                3000))
+                << bench.Received();
+        }
         EXPECT_TRUE(WaitUntil([] { return Form_Radio->isHidden(); }, 3000));
         EXPECT_TRUE(Form_Radio->Label_Message->isHidden());
     }
