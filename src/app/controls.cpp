@@ -36,3 +36,20 @@ void TLabel::mouseReleaseEvent(QMouseEvent* event) {
 TPanel::TPanel(QWidget* parent) : QFrame(parent) {
     setAutoFillBackground(true);
 }
+
+TCommandTextValidator::TCommandTextValidator(const QString& alsoForbidden, QObject* parent)
+    : QValidator(parent), FForbidden(QStringLiteral("%$\r\n") + alsoForbidden) {}
+
+QValidator::State TCommandTextValidator::validate(QString& input, int& pos) const {
+    QString kept;
+    kept.reserve(input.size());
+    int keptBeforeCursor = 0;
+    for (int i = 0; i < input.size(); ++i) {
+        if (FForbidden.contains(input.at(i))) continue;
+        kept += input.at(i);
+        if (i < pos) ++keptBeforeCursor;
+    }
+    input = kept;
+    pos = keptBeforeCursor;
+    return Acceptable;
+}

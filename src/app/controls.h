@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QString>
+#include <QValidator>
 
 // Small controls the windows are built from: a picture and a caption that can be clicked, and a
 // plain panel. Each carries an integer Tag, as the windows tell their run-time controls apart by
@@ -41,4 +42,17 @@ class TPanel : public QFrame {
 public:
     explicit TPanel(QWidget* parent = nullptr);
     int Tag = 0;
+};
+
+// Keeps out of a line edit the characters that would break the board command its text goes into
+// ("%", "$", CR, LF and the field's own separators). Typed, pasted or dropped text is filtered
+// alike: the other characters are kept, the forbidden ones dropped.
+class TCommandTextValidator : public QValidator {
+    Q_OBJECT
+public:
+    explicit TCommandTextValidator(const QString& alsoForbidden, QObject* parent = nullptr);
+    State validate(QString& input, int& pos) const override;
+
+private:
+    QString FForbidden;
 };

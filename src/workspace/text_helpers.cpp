@@ -165,3 +165,15 @@ bool TryReadInteger(std::string_view text, long long& value) {
     value = negative ? -result : result;
     return true;
 }
+
+std::string RemoveCommandBreakers(std::string_view text, std::string_view alsoForbidden) {
+    std::string kept;
+    kept.reserve(text.size());
+    for (const char c : text) {
+        if (kCommandBreakers.find(c) == std::string_view::npos &&
+            alsoForbidden.find(c) == std::string_view::npos) {
+            kept += c;
+        }
+    }
+    return kept;
+}

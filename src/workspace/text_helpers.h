@@ -38,3 +38,9 @@ std::string BytesToHex(const std::string& text);
 // Reads a whole text as a decimal integer: optional leading blanks, an optional sign, one digit
 // or more and nothing after. False for anything else, an empty text included.
 bool TryReadInteger(std::string_view text, long long& value);
+
+// The board reads a command up to "%" and starts one at "$"; CR and LF end a line on the link.
+// These never belong inside a field sent to it.
+inline constexpr std::string_view kCommandBreakers = "%$\r\n";
+// text without any byte of kCommandBreakers nor of alsoForbidden (a field's own separator).
+std::string RemoveCommandBreakers(std::string_view text, std::string_view alsoForbidden = {});
