@@ -83,7 +83,7 @@ TEST(StationCommandTest, SdFileNameIsTheProjectNameMadeEightCharactersLong) {
          "$SDN=Vol d\xC3\xA9t%\r\n"},
         {"an accent right after them", SdFileName("Ballon01\xC3\xA9"), "$SDN=Ballon01%\r\n"},
         {"a short accented name", SdFileName("\xC3\xA9t\xC3\xA9"),
-         "$SDN=\xC3\xA9t\xC3\xA9____%\r\n"},
+         "$SDN=\xC3\xA9t\xC3\xA9___%\r\n"},
         {"a three-byte character cut", SdFileName("Ballon\xE2\x82\xAC"), "$SDN=Ballon__%\r\n"},
         {"a four-byte character cut", SdFileName("Vol 1\xF0\x9F\x8E\x88"), "$SDN=Vol 1___%\r\n"},
         {"only wide characters", SdFileName("\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC"),
