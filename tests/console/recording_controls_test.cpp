@@ -144,6 +144,8 @@ TEST_P(RecordingActions, ChangeThePicturesAndTheRecordingByProjectType) {
     const TActionCase& c = GetParam();
     LinkSession session;
     session.OpenNewProject(c.type);
+    // A station linked over USB and identified.
+    Form_Base->FDeviceKind = dkStation;
     Form_Base->FLinkState = lsIdle;
     Form_Base->FLinkMedium = lmUSB;
     Form_Base->Image_RecordEnable->show();
@@ -328,6 +330,7 @@ TEST(RecordingActionsBalloon, StopFromRecordingThenRecordStartsTheNextNumber) {
 TEST(RecordingActionsBalloon, ClickOnTheIdlePausePicturePausesAndStopsTheChrono) {
     LinkSession session;
     session.OpenNewProject("Ballon");
+    Form_Base->FDeviceKind = dkStation;
     Form_Base->FLinkState = lsIdle;
     Press(TAction::Record);
     ASSERT_TRUE(Form_Base->Timer_Chrono->isActive());
