@@ -482,8 +482,11 @@ TEST(BalloonAcquisition, AResumeWhoseJournalHasGoneSendsNothing) {
     std::filesystem::remove(Form_Base->FDataStem + "001.csv");
     station.ClearCommands();
 
-    EXPECT_THROW(Form_Base->Image_RecordActivateClick(), EInOutError);
+    // Told to the user, not left to escape as an unhandled error.
+    EXPECT_NO_THROW(Form_Base->Image_RecordActivateClick());
 
+    ASSERT_EQ(session.Dialogs().size(), 1u);
+    EXPECT_TRUE(session.Dialogs()[0].text.contains(QString::fromUtf8("n'a pas démarré")));
     EXPECT_EQ(Form_Base->FLinkState, lsPaused);
     EXPECT_FALSE(Form_Base->FFilesOpen);
     EXPECT_FALSE(station.WaitForCommand("$X%", 200));
