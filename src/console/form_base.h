@@ -256,6 +256,31 @@ private:
     void BuildTimers();
     void ShowRecordingLook();
     void ShowReadyLook();
+    // Recording is offered only while a station or key is linked and identified.
+    bool RecordOffered() const { return FDeviceKind == dkStation; }
+    // The pause and stop pictures are shown: a recording is under way.
+    bool RecordingLookShown() const;
+    // What a record click changes on the bar, to put back exactly when the recording cannot
+    // start.
+    struct TBarLook {
+        std::array<bool, 9> picturesHidden{};
+        QString recordHint;
+        bool bluetooth = false;
+        bool connexion = false;
+        bool missionPhase = false;
+        bool updateDevice = false;
+        bool rssiRequest = false;
+        bool testMap = false;
+        int linkState = 0;
+    };
+    TBarLook SaveBarLook() const;
+    void RestoreBarLook(const TBarLook& look);
+    std::array<TImage*, 9> RecordingPictures() const;
+    // A rocket record must be able to be written where the stop will save it.
+    void CheckRocketRecordWritable() const;
+    // A balloon recording under way or paused when the link was lost: once a station is linked
+    // again, the record button resumes it as after a pause.
+    bool FResumeAfterLinkLost = false;
     // A rocket recording asked for while an acquisition runs (the restart at the memory limit,
     // from inside its message pumping) starts once that acquisition has returned.
     bool FRocketAcquisitionRunning = false;

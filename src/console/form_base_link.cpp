@@ -51,6 +51,10 @@ constexpr unsigned kClBlack = 0x000000;
 constexpr unsigned kClGreen = 0x008000;
 constexpr unsigned kClRed = 0x0000FF;
 
+// Width of the message label inside the connection block, and its margin.
+constexpr int kMessageWidth = 180;
+constexpr int kMessageMargin = 2;
+
 QColor ToolkitColour(unsigned value) {
     return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
                   static_cast<int>((value >> 16) & 0xFF));
@@ -81,6 +85,16 @@ using form_base_detail::SetFontColour;
 
 void TForm_Base::ShowConnexionMessage(const QString& text, unsigned colour) {
     Label_ConnexionMessage->setText(text);
+    // A message longer than the connection block runs on over the title line, on top of it,
+    // rather than being cut.
+    const int textWidth =
+        Label_ConnexionMessage->fontMetrics().horizontalAdvance(text) + 2 * kMessageMargin;
+    const int room =
+        std::max(kMessageWidth, width() - Label_ConnexionMessage->x() - kMessageMargin);
+    Label_ConnexionMessage->resize(std::clamp(textWidth, kMessageWidth, room),
+                                   Label_ConnexionMessage->height());
+    Label_ConnexionMessage->setAutoFillBackground(textWidth > kMessageWidth);
+    Label_ConnexionMessage->raise();
     SetFontColour(Label_ConnexionMessage, ToolkitColour(colour));
     Label_ConnexionMessage->show();
 }
@@ -191,6 +205,12 @@ void TForm_Base::LinkLost() {
     BitBtn_Bluetooth->setEnabled(true);
     FDeviceKind = dkNone;
     FLinkMedium = lmNone;
+    // Nothing arrives any more: a recording under way is paused from now on (its files close
+    // as a pause closes them), and the record button resumes it once a station is linked again.
+    if (Form_Start->FProjectType == "Ballon" &&
+        (FLinkState == lsAcquiring || FLinkState == lsPaused))
+        FResumeAfterLinkLost = true;
+    if (RecordingLookShown()) Image_PauseActivateClick();
     ShowConnexionMessage(QString::fromUtf8("Liaison perdue : le matériel a été débranché. "
                                            "Rebranchez-le puis connectez-vous de nouveau."),
                          kClRed);

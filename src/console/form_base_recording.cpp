@@ -24,6 +24,7 @@
 #include "console/mission_lines.h"
 #include "console/recording.h"
 #include "console/recording_file.h"
+#include "console/recording_rules.h"
 #include "console/settings_ini.h"
 #include "map/form_localisation.h"
 #include "measures/form_8measures.h"
@@ -37,6 +38,7 @@
 #include "settings/form_update.h"
 #include "workspace/form_projet.h"
 #include "workspace/form_start.h"
+#include "workspace/text_file.h"
 #include "workspace/text_helpers.h"
 
 using form_base_detail::Q;
@@ -113,12 +115,63 @@ void TForm_Base::ShowRecordingLook() {
 }
 
 void TForm_Base::ShowReadyLook() {
-    Image_RecordEnable->show();
-    Image_RecordActivate->show();
+    // With no device linked there is nothing to record: the record place stays greyed.
+    Image_RecordEnable->setVisible(RecordOffered());
+    Image_RecordActivate->setVisible(RecordOffered());
     for (TImage* image :
          {Image_PauseEnable, Image_PauseActivate, Image_StopEnable, Image_StopActivate})
         image->hide();
     Image_RecordActivate->setToolTip("Enregistrer");
+}
+
+bool TForm_Base::RecordingLookShown() const {
+    // The pause place is active only while recording; paused and ready leave it greyed.
+    return !Image_PauseActivate->isHidden();
+}
+
+std::array<TImage*, 9> TForm_Base::RecordingPictures() const {
+    return {Image_RecordDisable, Image_RecordActivate, Image_RecordEnable,
+            Image_PauseDisable,  Image_PauseActivate,  Image_PauseEnable,
+            Image_StopDisable,   Image_StopActivate,   Image_StopEnable};
+}
+
+TForm_Base::TBarLook TForm_Base::SaveBarLook() const {
+    TBarLook look;
+    const auto pictures = RecordingPictures();
+    for (std::size_t k = 0; k < pictures.size(); ++k)
+        look.picturesHidden[k] = pictures[k]->isHidden();
+    look.recordHint = Image_RecordActivate->toolTip();
+    look.bluetooth = BitBtn_Bluetooth->isEnabled();
+    look.connexion = BitBtn_Connexion->isEnabled();
+    look.missionPhase = Image_MissionPhase->isEnabled();
+    look.updateDevice = SpeedButton_UpdateDevice->isEnabled();
+    look.rssiRequest = Button_RSSIRequest->isEnabled();
+    look.testMap = Form_localisation->GroupBox_TestMap->isEnabled();
+    look.linkState = FLinkState;
+    return look;
+}
+
+void TForm_Base::RestoreBarLook(const TBarLook& look) {
+    const auto pictures = RecordingPictures();
+    for (std::size_t k = 0; k < pictures.size(); ++k)
+        pictures[k]->setHidden(look.picturesHidden[k]);
+    Image_RecordActivate->setToolTip(look.recordHint);
+    BitBtn_Bluetooth->setEnabled(look.bluetooth);
+    BitBtn_Connexion->setEnabled(look.connexion);
+    Image_MissionPhase->setEnabled(look.missionPhase);
+    SpeedButton_UpdateDevice->setEnabled(look.updateDevice);
+    Button_RSSIRequest->setEnabled(look.rssiRequest);
+    Form_localisation->GroupBox_TestMap->setEnabled(look.testMap);
+    FLinkState = look.linkState;
+}
+
+void TForm_Base::CheckRocketRecordWritable() const {
+    // A new record takes the next number; a resumed one goes on in its own file.
+    const std::string path =
+        FRocketRecState == lsPaused && !Form_Measures_n->FRecordFileName.empty()
+            ? Form_Measures_n->FRecordFileName
+            : RecordFilePath(FDataStem, FRecordNumber + 1, ".bin");
+    CheckRecordFileCreatable(path);
 }
 
 void TForm_Base::Image_RecordActivateClick() {
@@ -128,6 +181,7 @@ void TForm_Base::Image_RecordActivateClick() {
     }
     do {
         FRocketRestartPending = false;
+        const TBarLook before = SaveBarLook();
         ShowRecordingLook();
         if (FLinkMedium == lmBluetooth)
             BitBtn_Bluetooth->setEnabled(false);
@@ -139,10 +193,25 @@ void TForm_Base::Image_RecordActivateClick() {
         Form_localisation->GroupBox_TestMap->setEnabled(false);
 
         const std::string& type = Form_Start->FProjectType;
-        if (type == "Ballon") {
-            Form_8Measures->ApplyChannelColors();
-            StartBalloonAcquisition();
-        } else if (type == "Fusee") {
+        // Files that cannot be created start nothing: the bar is put back as it was, nothing
+        // is sent to the station, and the user is told that nothing is being recorded.
+        try {
+            if (type == "Ballon") {
+                Form_8Measures->ApplyChannelColors();
+                // Interrupted by a lost link, the recording resumes as after a pause.
+                if (FResumeAfterLinkLost) FLinkState = lsPaused;
+                StartBalloonAcquisition();
+                FResumeAfterLinkLost = false;
+            } else if (type == "Fusee") {
+                CheckRocketRecordWritable();
+            }
+        } catch (const EInOutError& error) {
+            RestoreBarLook(before);
+            ShowMessage(
+                Q(error.what()) + QString::fromUtf8("\r\nL'enregistrement n'a pas démarré."), this);
+            return;
+        }
+        if (type == "Fusee") {
             Form_Measures_n->ApplyChannelColors();
             // RunAcquisition returns only when the acquisition has ended.
             FRocketAcquisitionRunning = true;
@@ -159,8 +228,8 @@ void TForm_Base::Image_RecordActivateClick() {
 }
 
 void TForm_Base::Image_PauseActivateClick() {
-    Image_RecordEnable->show();
-    Image_RecordActivate->show();
+    Image_RecordEnable->setVisible(RecordOffered());
+    Image_RecordActivate->setVisible(RecordOffered());
     Image_PauseEnable->hide();
     Image_PauseActivate->hide();
     Image_RecordActivate->setToolTip("Reprise enregistrement");
@@ -180,7 +249,7 @@ void TForm_Base::Image_PauseEnableClick() {
         Image_PauseActivate->show();
         Image_PauseEnable->hide();
         Image_RecordEnable->hide();
-        Image_RecordActivate->show();
+        Image_RecordActivate->setVisible(RecordOffered());
         Image_RecordDisable->hide();
     }
     if (FFilesOpen) {

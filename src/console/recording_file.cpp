@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 
 #include "workspace/text_file.h"
@@ -35,6 +36,16 @@ void SyncFolderOf(const std::string& path) {
 }
 
 }  // namespace
+
+void CheckRecordFileCreatable(const std::string& path) {
+    const std::filesystem::path target(path);
+    std::string probe = (target.parent_path() / ".zobalu-probe-XXXXXX").string();
+    if (target.parent_path().empty()) probe = ".zobalu-probe-XXXXXX";
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0) Fail("Impossible de créer le fichier d'enregistrement", path, errno);
+    ::close(fd);
+    ::unlink(probe.c_str());
+}
 
 TRecordingFile::TRecordingFile(const std::string& path, TMode mode, TClock clock)
     : FPath(path), FClock(clock), FLastSync(clock()) {

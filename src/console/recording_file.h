@@ -50,3 +50,9 @@ private:
     int FSyncCount = 0;
     std::chrono::steady_clock::time_point FLastSync;
 };
+
+// Whether a record file saved whole at the end of a recording (a new file written beside it,
+// then renamed over it) can be created at path: a file is made in its folder and removed at
+// once. Raises EInOutError, with the reason in French, when it cannot (the folder gone, a file
+// in its place, no permission, no room).
+void CheckRecordFileCreatable(const std::string& path);

@@ -24,6 +24,7 @@
 #include "settings/form_settings_look.h"
 #include "workspace/form_start.h"
 #include "workspace/project_types.h"
+#include "workspace/text_file.h"
 #include "workspace/workspace_types.h"
 
 namespace {
@@ -209,6 +210,7 @@ void TForm_Projet::closeEvent(QCloseEvent* event) {
 }
 
 void TForm_Projet::FormShow() {
+    LockNameToFolder();
     switch (Form_Base->FProjectDialogMode) {
         case pdmNewType:
             GroupBox_Definition->move(GroupBox_Definition->x(), kDefinitionTopWithPicture);
@@ -224,6 +226,25 @@ void TForm_Projet::FormShow() {
         default:
             break;
     }
+}
+
+void TForm_Projet::LockNameToFolder() {
+    // A project is the folder it lives in: once a project is chosen (opened, or current), its
+    // name is the folder's and is not edited here; only a new project or type is named here.
+    const bool locked = Form_Base->isVisible() || Form_Base->FProjectDialogMode == pdmOpen;
+    LabeledEdit_Name->setReadOnly(locked);
+    if (!locked) {
+        LabeledEdit_Name->setToolTip(QString());
+        return;
+    }
+    LabeledEdit_Name->setToolTip(
+        QString::fromUtf8("Le nom du projet est celui de son dossier : il ne se change pas ici."));
+    ShowFolderName();
+}
+
+void TForm_Projet::ShowFolderName() {
+    TFillGuard guard(FFilling);
+    LabeledEdit_Name->setText(Q(Form_Start->FProjectName));
 }
 
 void TForm_Projet::FormActivate() {
@@ -313,25 +334,27 @@ void TForm_Projet::Confirm() {
         return;
     }
 
+    TForm_Start& start = *Form_Start;
+    const bool opening = Form_Base->FProjectDialogMode == pdmOpen;
     // First confirmation: the name becomes part of the project's path, so it must not lead
-    // anywhere else before anything is shown or created.
-    const std::string name = S(LabeledEdit_Name->text());
+    // anywhere else before anything is shown or created. An opened project is the folder chosen
+    // in the list, whatever name its description holds.
+    const std::string name = opening ? start.FProjectName : S(LabeledEdit_Name->text());
     const std::string problem = ProjectNameProblem(name);
     if (!problem.empty()) {
         ShowMessage(QStringLiteral("Nom de projet invalide : ") + Q(problem), this);
         return;
     }
+    const std::string dir = start.FProjectsDir + start.FProjectType + "/" + name + "/";
+    if (opening && !OpenedProjectDescribed(dir + name + ".proj")) return;
     Form_Base->show();
-    TForm_Start& start = *Form_Start;
-    // The folder whose description the dialog was filled from (an opened project).
-    const std::string openedDir = start.FProjectDir;
     start.FProjectName = name;
-    start.FProjectDir = start.FProjectsDir + start.FProjectType + "/" + start.FProjectName + "/";
+    start.FProjectDir = dir;
     const std::string& type = start.FProjectType;
-    // The description is written only into the folder of the project being edited or into the
+    // The description is written only into the folder of the project being opened or into the
     // one this confirmation has just created: a name typed to match another existing project
     // must never replace that project's description.
-    bool ownFolder = Form_Base->FProjectDialogMode == pdmOpen && start.FProjectDir == openedDir;
+    bool ownFolder = opening;
 
     switch (Form_Base->FProjectDialogMode) {
         case pdmNewProject:
@@ -372,11 +395,31 @@ void TForm_Projet::Confirm() {
         LoadCommonTail();
     }
     ShowMessageLabel();
+    LockNameToFolder();
     if (type == "Ballon") {
         PrepareDataFolders();
     } else if (type == "Fusee") {
         PrepareDataFolder();
     }
+}
+
+bool TForm_Projet::OpenedProjectDescribed(const std::string& path) {
+    if (ProjectFileExists(path)) return true;
+    // A description that could not be read is written anew from the dialog, so that the
+    // project opens whole; where it cannot be written (a folder of that name, a folder gone or
+    // read-only) the project is not opened at all.
+    try {
+        TFillGuard guard(FFilling);
+        LabeledEdit_Name->setText(Q(Form_Start->FProjectName));
+        WriteProjectFile(path, true);
+    } catch (const EInOutError& error) {
+        ShowMessage(Q(error.what()) +
+                        QString::fromUtf8("\r\nLa description du projet manque et ne peut pas "
+                                          "être écrite : le projet n'est pas ouvert."),
+                    this);
+        return false;
+    }
+    return true;
 }
 
 void TForm_Projet::LoadProjectByType() {
@@ -410,6 +453,9 @@ void TForm_Projet::BitBtn_CancelClick() {
     try {
         if (Form_Base->isVisible()) {
             ReadProjectFile(ProjectFilePath());
+            // The description may name the project otherwise (edited by hand): it is the
+            // folder's name that the next save writes.
+            ShowFolderName();
         } else {
             Form_Start->show();
         }

@@ -82,6 +82,13 @@ private:
     void LoadProjectByType();
     void LoadCommonTail();
     void ShowMessageLabel();
+    // The name box is read-only, holding the project folder's name, while the dialog opens a
+    // project or a project is current; editable for a new project or type.
+    void LockNameToFolder();
+    void ShowFolderName();
+    // Whether the project file of a project being opened is there, written anew from the
+    // dialog when it was missing; false (and told) when it cannot be.
+    bool OpenedProjectDescribed(const std::string& path);
     std::string ProjectFilePath() const;
     TProjectRecord RecordFromControls() const;
 

@@ -190,3 +190,83 @@ TEST_F(LinkFaults, ASilentStationBlocksNothingAndWhatItSaysWhenItSpeaksAgainIsRe
     ASSERT_TRUE(session.WaitForConsumed(before, StreamBytes(after), 20000));
     EXPECT_EQ(DataFile(), DataLines(sent) + DataLines(after));
 }
+
+namespace {
+
+// Which of the record, pause and stop pictures are shown: record idle, record active, record
+// greyed, pause idle, pause active, stop idle, stop active ("1" shown).
+std::string Look() {
+    std::string look;
+    for (const TImage* image : {Form_Base->Image_RecordEnable, Form_Base->Image_RecordActivate,
+                                Form_Base->Image_RecordDisable, Form_Base->Image_PauseEnable,
+                                Form_Base->Image_PauseActivate, Form_Base->Image_StopEnable,
+                                Form_Base->Image_StopActivate})
+        look += image->isHidden() ? '0' : '1';
+    return look;
+}
+
+}  // namespace
+
+TEST_F(LinkFaults, ARecordingCutByALostLinkIsPausedAndNothingIsOfferedWithoutADevice) {
+    Stream(Plan(60, 21));
+    station->UnplugMidLine();
+    ASSERT_TRUE(WaitUntil([&] { return !Form_Base->SerialPort->Active(); }, 5000));
+
+    // Paused from that moment: record greyed (no device to record from), stop still offered.
+    EXPECT_EQ(Look(), "0010011");
+    EXPECT_EQ(Form_Base->FLinkState, lsPaused);
+    EXPECT_TRUE(session.Button("BitBtn_Connexion")->isEnabled());
+
+    // The message shows whole, on top of what lies beside the connection block.
+    QLabel* message = session.Label("Label_ConnexionMessage");
+    const int textWidth = message->fontMetrics().horizontalAdvance(message->text());
+    EXPECT_GE(message->contentsRect().width(), textWidth);
+    EXPECT_LE(message->geometry().right(), Form_Base->width());
+    for (const int x :
+         {message->x() + 4, message->x() + textWidth / 2, message->x() + textWidth - 4})
+        EXPECT_EQ(Form_Base->childAt(x, message->geometry().center().y()), message) << x;
+
+    // Stopped: still nothing to record from, so record is not offered.
+    emit Form_Base->Image_StopActivate->clicked(Form_Base->Image_StopActivate);
+    EXPECT_EQ(Look(), "0010000");
+    ASSERT_TRUE(WaitUntil([] { return !Form_Base->FFilesOpen; }, 5000));
+    EXPECT_TRUE(FileExists(Form_Base->FDataGPSStem + "001.csv"));
+    EXPECT_FALSE(FileExists(Form_Base->FDataStem + "002.csv"));
+    EXPECT_TRUE(session.Dialogs().empty());
+
+    // Linked again: record is offered again.
+    session.RemovePort("ttyUSB0");
+    station = &session.AddUsbDevice('S', "ST654321");
+    session.Click("BitBtn_Connexion");
+    ASSERT_TRUE(WaitUntil([] { return Form_Base->FDeviceKind == dkStation; }, 5000));
+    EXPECT_EQ(Look(), "1010000");
+    EXPECT_FALSE(message->isVisible());
+}
+
+TEST_F(LinkFaults, ARecordingCutByALostLinkResumesInItsOwnFilesOnceLinkedAgain) {
+    const std::vector<std::string> before = Stream(Plan(80, 31));
+    station->UnplugMidLine();
+    ASSERT_TRUE(WaitUntil([&] { return !Form_Base->SerialPort->Active(); }, 5000));
+    ASSERT_EQ(Form_Base->FLinkState, lsPaused);
+    // Closed as a pause closes them, the merged journal built.
+    ASSERT_TRUE(WaitUntil([] { return !Form_Base->FFilesOpen; }, 5000));
+    EXPECT_TRUE(FileExists(Form_Base->FDataGPSStem + "001.csv"));
+
+    session.RemovePort("ttyUSB0");
+    station = &session.AddUsbDevice('S', "ST123456");
+    session.Click("BitBtn_Connexion");
+    ASSERT_TRUE(WaitUntil(
+        [] { return Form_Base->FDeviceKind == dkStation && Form_Base->FLinkState == lsIdle; },
+        5000));
+    // Still shown paused, record offered to resume it.
+    EXPECT_EQ(Look(), "1010011");
+    EXPECT_EQ(Form_Base->Image_RecordActivate->toolTip(), "Reprise enregistrement");
+
+    const std::vector<std::string> after = Stream(Plan(80, 32));
+
+    EXPECT_EQ(Form_Base->FRecordNumber, 1);
+    EXPECT_EQ(Form_Base->FLinkState, lsAcquiring);
+    EXPECT_EQ(DataFile(), DataLines(before) + DataLines(after));
+    EXPECT_FALSE(FileExists(Form_Base->FDataStem + "002.csv"));
+    EXPECT_TRUE(session.Dialogs().empty());
+}

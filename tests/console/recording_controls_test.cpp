@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -32,6 +33,7 @@
 #include "console/merge.h"
 #include "map/form_localisation.h"
 #include "measures/form_measures_n.h"
+#include "serial/serial_port.h"
 #include "support/app_windows.h"
 #include "support/expected_recording.h"
 #include "support/link_session.h"
@@ -144,6 +146,8 @@ TEST_P(RecordingActions, ChangeThePicturesAndTheRecordingByProjectType) {
     const TActionCase& c = GetParam();
     LinkSession session;
     session.OpenNewProject(c.type);
+    // A station linked over USB and identified.
+    Form_Base->FDeviceKind = dkStation;
     Form_Base->FLinkState = lsIdle;
     Form_Base->FLinkMedium = lmUSB;
     Form_Base->Image_RecordEnable->show();
@@ -328,6 +332,7 @@ TEST(RecordingActionsBalloon, StopFromRecordingThenRecordStartsTheNextNumber) {
 TEST(RecordingActionsBalloon, ClickOnTheIdlePausePicturePausesAndStopsTheChrono) {
     LinkSession session;
     session.OpenNewProject("Ballon");
+    Form_Base->FDeviceKind = dkStation;
     Form_Base->FLinkState = lsIdle;
     Press(TAction::Record);
     ASSERT_TRUE(Form_Base->Timer_Chrono->isActive());
@@ -477,8 +482,11 @@ TEST(BalloonAcquisition, AResumeWhoseJournalHasGoneSendsNothing) {
     std::filesystem::remove(Form_Base->FDataStem + "001.csv");
     station.ClearCommands();
 
-    EXPECT_THROW(Form_Base->Image_RecordActivateClick(), EInOutError);
+    // Told to the user, not left to escape as an unhandled error.
+    EXPECT_NO_THROW(Form_Base->Image_RecordActivateClick());
 
+    ASSERT_EQ(session.Dialogs().size(), 1u);
+    EXPECT_TRUE(session.Dialogs()[0].text.contains(QString::fromUtf8("n'a pas démarré")));
     EXPECT_EQ(Form_Base->FLinkState, lsPaused);
     EXPECT_FALSE(Form_Base->FFilesOpen);
     EXPECT_FALSE(station.WaitForCommand("$X%", 200));
@@ -824,6 +832,162 @@ TEST(RocketStatisticsRestart, WaitsForTheRunningAcquisitionToReturn) {
     EXPECT_EQ(WindowCalls(session),
               (std::vector<std::string>{kRocketColours, kRun, kSave, kRocketColours, kRun}));
     EXPECT_EQ(Look(), kRecording);
+}
+
+}  // namespace
+
+// ---- a recording that cannot start
+
+namespace {
+
+std::size_t Count(const std::string& bytes, const std::string& what) {
+    std::size_t count = 0;
+    for (std::size_t at = bytes.find(what); at != std::string::npos; at = bytes.find(what, at + 1))
+        ++count;
+    return count;
+}
+
+// What the mission bar shows and offers, and the link state behind it.
+struct TBarSeen {
+    std::string look;
+    QString recordHint;
+    bool connexion, bluetooth, phase, update, rssi, testMap, chrono;
+    int linkState;
+    bool operator==(const TBarSeen&) const = default;
+};
+void PrintTo(const TBarSeen& bar, std::ostream* out) {
+    *out << bar.look << " \"" << bar.recordHint.toStdString() << "\" usb " << bar.connexion
+         << " bt " << bar.bluetooth << " phase " << bar.phase << " update " << bar.update
+         << " rssi " << bar.rssi << " map " << bar.testMap << " chrono " << bar.chrono << " state "
+         << bar.linkState;
+}
+TBarSeen Bar() {
+    return {Look(),
+            Form_Base->Image_RecordActivate->toolTip(),
+            Form_Base->BitBtn_Connexion->isEnabled(),
+            Form_Base->BitBtn_Bluetooth->isEnabled(),
+            Form_Base->Image_MissionPhase->isEnabled(),
+            Form_Base->SpeedButton_UpdateDevice->isEnabled(),
+            Form_Base->Button_RSSIRequest->isEnabled(),
+            Form_localisation->GroupBox_TestMap->isEnabled(),
+            Form_Base->Timer_Chrono->isActive(),
+            Form_Base->FLinkState};
+}
+
+// A project linked to a station of the emulator over USB, ready to record.
+class RecordingStart : public testing::Test {
+protected:
+    void Link(const std::string& type) {
+        session.OpenNewProject(type);
+        station = &session.AddUsbDevice('S', "ST123456");
+        ASSERT_TRUE(session.ConnectUsb());
+        SetCallObserver(nullptr);
+        SetPauseObserver(nullptr);
+    }
+
+    std::string DataFolder() const {
+        return std::filesystem::path(Form_Base->FDataStem).parent_path().string();
+    }
+    // The data folder replaced by a file, as a full or broken medium can leave it.
+    void BreakDataFolder() {
+        std::filesystem::remove_all(DataFolder());
+        std::ofstream(DataFolder()) << "x";
+    }
+    void MendDataFolder() {
+        std::filesystem::remove(DataFolder());
+        std::filesystem::create_directory(DataFolder());
+    }
+
+    // How many stream starts the station had received before a request sent now: the link is
+    // a queue, so once that request has arrived, everything sent before it has too.
+    std::size_t StreamStartsReceived() {
+        station->ClearCommands();
+        Form_Base->SerialPort->WriteData(StationCommand::RssiRequest());
+        EXPECT_TRUE(station->WaitForCommand(StationCommand::RssiRequest(), 5000));
+        return Count(station->ReceivedBytes(), StationCommand::StartStream());
+    }
+
+    const TDialogRequest* LastDialog() const {
+        return session.Dialogs().empty() ? nullptr : &session.Dialogs().back();
+    }
+
+    LinkSession session;
+    StationEmulator* station = nullptr;
+};
+
+TEST_F(RecordingStart, FilesThatCannotBeCreatedStartNothingAndTheBarIsAsBefore) {
+    Link("Ballon");
+    const TBarSeen before = Bar();
+    ASSERT_EQ(before.look, "1010000");
+    ASSERT_TRUE(before.connexion);
+    BreakDataFolder();
+
+    Press(TAction::Record);
+
+    ASSERT_EQ(session.Dialogs().size(), 1u);
+    EXPECT_TRUE(LastDialog()->text.startsWith(
+        QString::fromUtf8("Impossible de créer le fichier d'enregistrement")))
+        << LastDialog()->text.toStdString();
+    EXPECT_TRUE(LastDialog()->text.endsWith(QString::fromUtf8("L'enregistrement n'a pas démarré.")))
+        << LastDialog()->text.toStdString();
+    EXPECT_EQ(Bar(), before);
+    EXPECT_FALSE(Form_Base->FFilesOpen);
+    EXPECT_EQ(Form_Base->FRecordNumber, 0);
+    EXPECT_EQ(StreamStartsReceived(), 0u);
+
+    // The folder back, the same click records.
+    MendDataFolder();
+    Press(TAction::Record);
+    EXPECT_EQ(Look(), kRecording);
+    EXPECT_FALSE(Form_Base->BitBtn_Connexion->isEnabled());
+    EXPECT_TRUE(station->WaitForCommand(StationCommand::StartStream(), 5000));
+    EXPECT_EQ(Form_Base->FRecordNumber, 1);
+    EXPECT_TRUE(FileExists(Form_Base->FDataStem + "001.csv"));
+    EXPECT_EQ(session.Dialogs().size(), 1u);
+}
+
+TEST_F(RecordingStart, AResumeWhoseFilesHaveGoneStaysPausedAndAsksNothing) {
+    Link("Ballon");
+    Press(TAction::Record);
+    Press(TAction::Pause);
+    Form_Base->Timer_CloseFileTimer();
+    ASSERT_EQ(StreamStartsReceived(), 1u);
+    std::filesystem::remove(Form_Base->FDataStem + "001.csv");
+    const TBarSeen before = Bar();
+    ASSERT_EQ(before.look, kPaused);
+    ASSERT_EQ(before.linkState, lsPaused);
+
+    Press(TAction::Record);
+
+    ASSERT_EQ(session.Dialogs().size(), 1u);
+    EXPECT_TRUE(
+        LastDialog()->text.contains(QString::fromStdString(Form_Base->FDataStem + "001.csv")));
+    EXPECT_TRUE(
+        LastDialog()->text.endsWith(QString::fromUtf8("L'enregistrement n'a pas démarré.")));
+    EXPECT_EQ(Bar(), before);
+    EXPECT_FALSE(Form_Base->FFilesOpen);
+    EXPECT_FALSE(FileExists(Form_Base->FDataStem + "001.csv"));
+    EXPECT_EQ(StreamStartsReceived(), 1u);
+}
+
+TEST_F(RecordingStart, ARocketRecordThatCannotBeCreatedKeepsTheLinkAndStartsNothing) {
+    Link("Fusee");
+    const TBarSeen before = Bar();
+    ASSERT_EQ(before.look, "1010000");
+    BreakDataFolder();
+
+    Press(TAction::Record);
+
+    ASSERT_EQ(session.Dialogs().size(), 1u);
+    EXPECT_TRUE(LastDialog()->text.contains(".bin")) << LastDialog()->text.toStdString();
+    EXPECT_TRUE(
+        LastDialog()->text.endsWith(QString::fromUtf8("L'enregistrement n'a pas démarré.")));
+    EXPECT_EQ(Bar(), before);
+    EXPECT_EQ(Form_Base->FRecordNumber, 0);
+    EXPECT_FALSE(Form_Base->FAcquiring);
+    // The station link was never handed over to the acquisition.
+    EXPECT_TRUE(Form_Base->SerialPort->Active());
+    EXPECT_EQ(StreamStartsReceived(), 0u);
 }
 
 }  // namespace

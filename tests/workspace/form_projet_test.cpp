@@ -414,38 +414,72 @@ TEST_F(ProjectDialog, FirstConfirmationPutsTypeAndSpacedNameInTheCaptions) {
     EXPECT_EQ(Form_protocole->windowTitle(), "ZOBALU - Protocole - Projet Ballon : abc");
 }
 
-TEST_F(ProjectDialog, ChangingTheNameBeforeOpeningChangesTheProjectUsedButNoFolder) {
+// A project is the folder it lives in: while it is opened, and once it is current, its name is
+// shown and cannot be typed over, so a description can never lead the loading to another folder.
+TEST_F(ProjectDialog, TheNameOfAnOpenedOrCurrentProjectIsItsFolderAndCannotBeTyped) {
     MakeProject("Pludo2", "Vol", ProjText("b", "s", "Vol", "t", "n"));
-    OpenAsStartWindowDoes("Pludo2", "Vol");
     MakeProject("Pludo2", "Autre vol", ProjText("b", "s", "Autre vol", "t", "n"));
+    OpenAsStartWindowDoes("Pludo2", "Vol");
     const auto before = Snapshot(FHome.DataDir());
-    TypeInto(Form_Projet->LabeledEdit_Name, "Autre vol");
+    QLineEdit* name = Form_Projet->LabeledEdit_Name;
+    for (const char* moment : {"opening", "current"}) {
+        SCOPED_TRACE(moment);
+        EXPECT_TRUE(name->isReadOnly());
+        EXPECT_TRUE(name->toolTip().contains("dossier")) << Text(name->toolTip());
+        TypeInto(name, "Autre vol");
+        EXPECT_EQ(name->text(), "Vol");
+        EXPECT_FALSE(Form_Projet->Modified());
+
+        ClickOK();
+        Form_Projet->Timer_MessageTimer();
+        EXPECT_EQ(Form_Start->FProjectName, "Vol");
+        EXPECT_EQ(Form_Start->FProjectDir, ProjectDir("Pludo2", "Vol"));
+        EXPECT_EQ(Snapshot(FHome.DataDir()), before);
+        Form_Base->BitBtn_Projet->click();
+    }
+    // A new project is still named in the dialog.
+    Form_Projet->hide();
+    Form_Base->hide();
+    NewProjectAsStartWindowDoes("Pludo2");
+    EXPECT_FALSE(name->isReadOnly());
+    TypeInto(name, "Neuf");
+    EXPECT_EQ(name->text(), "Neuf");
+}
+
+// A description whose NAME is not its folder's (edited by hand, imported) opens by its folder,
+// and the next save writes the folder's name.
+TEST_F(ProjectDialog, ADescriptionNamingAnotherProjectOpensByItsFolderAndIsSavedWithItsName) {
+    MakeProject("Ballon", "Vol", ProjText("b", "s", "Vol2", "t", "n"));
+    OpenAsStartWindowDoes("Ballon", "Vol");
+    EXPECT_EQ(Form_Projet->LabeledEdit_Name->text(), "Vol");
+    SetCallTraceEnabled(true);
 
     ClickOK();
 
-    EXPECT_EQ(Form_Start->FProjectName, "Autre vol");
-    EXPECT_EQ(Form_Start->FProjectDir, ProjectDir("Pludo2", "Autre vol"));
-    EXPECT_TRUE(fs::exists(ProjectDir("Pludo2", "Vol") + "Vol.proj"));
-    auto after = Snapshot(FHome.DataDir());
-    const std::string edited = ProjectDir("Pludo2", "Autre vol") + "Autre vol.proj";
-    EXPECT_EQ(after[edited], ProjText("b", "s", "Autre vol", "t", "n"));
-    after.erase(edited);
-    auto expected = before;
-    expected.erase(edited);
-    EXPECT_EQ(after, expected);
+    EXPECT_EQ(Form_Start->FProjectDir, ProjectDir("Ballon", "Vol"));
+    EXPECT_FALSE(fs::exists(ProjectDir("Ballon", "Vol2")));
+    EXPECT_TRUE(DialogTexts().empty());
+    const auto trace = TakeCallTrace();
+    EXPECT_NE(std::find(trace.begin(), trace.end(), "LoadProtocol"), trace.end());
+    Form_Projet->Timer_MessageTimer();
+
+    // Cancelled edits read the description back; it is still the folder's name that is saved.
+    Form_Base->BitBtn_Projet->click();
+    TypeInto(Form_Projet->LabeledEdit_Team, "perdu");
+    Form_Projet->BitBtn_Cancel->click();
+    Form_Base->BitBtn_Projet->click();
+    TypeInto(Form_Projet->LabeledEdit_Team, "Club");
+    ClickOK();
+    EXPECT_EQ(ReadBytes(ProjectDir("Ballon", "Vol") + "Vol.proj"),
+              ProjText("b", "s", "Vol", "Club", "n"));
 }
 
 // A name typed to match another existing project loads that project but never replaces its
 // description, whatever the dialog's mode and however it was edited.
 TEST_F(ProjectDialog, NameOfAnotherExistingProjectNeverReplacesItsDescription) {
     const std::string otherProj = ProjText("9999-9999", "8888-8888", "B", "Autre club", "notes B");
+    // (An opened project cannot be renamed at all.)
     const std::vector<std::pair<const char*, std::function<void()>>> ways = {
-        {"open A, rename to B",
-         [&] {
-             MakeProject("Ballon", "A", ProjText("1111-1111", "2222-2222", "A", "Club A", "nA"));
-             OpenAsStartWindowDoes("Ballon", "A");
-             TypeInto(Form_Projet->LabeledEdit_Team, "Club A modifie");
-         }},
         {"new type, name of B", [&] { NewTypeAsStartWindowDoes("Ballon"); }},
     };
     for (const auto& [label, begin] : ways) {
@@ -464,23 +498,6 @@ TEST_F(ProjectDialog, NameOfAnotherExistingProjectNeverReplacesItsDescription) {
         EXPECT_EQ(Form_Start->FProjectDir, ProjectDir("Ballon", "B"));
         EXPECT_EQ(ReadBytes(ProjectDir("Ballon", "B") + "B.proj"), otherProj);
     }
-}
-
-TEST_F(ProjectDialog, RenamingToAProjectThatDoesNotExistLoadsFromThatNameAndWritesNothing) {
-    MakeProject("Ballon", "Vol", ProjText("b", "s", "Vol", "t", "n"));
-    OpenAsStartWindowDoes("Ballon", "Vol");
-    const auto before = Snapshot(FHome.DataDir());
-    TypeInto(Form_Projet->LabeledEdit_Name, "Inconnu");
-    SetCallTraceEnabled(true);
-
-    ClickOK();
-
-    EXPECT_EQ(Form_Start->FProjectDir, ProjectDir("Ballon", "Inconnu"));
-    EXPECT_TRUE(DialogTexts().empty());
-    EXPECT_EQ(Snapshot(FHome.DataDir()), before);
-    const auto trace = TakeCallTrace();
-    EXPECT_NE(std::find(trace.begin(), trace.end(), "LoadProtocol"), trace.end());
-    EXPECT_NE(std::find(trace.begin(), trace.end(), "PrepareDataFolders"), trace.end());
 }
 
 // ---- refused names
@@ -503,7 +520,8 @@ TEST_F(ProjectDialog, NamesThatWouldLeadElsewhereCreateAndShowNothing) {
         {std::string(300, 'a'), "Nom de projet invalide : "},
     };
     MakeProject("Fusee", "x", ProjText("b", "s", "x", "t", "n"));
-    for (const TProjectDialogMode mode : {pdmNewProject, pdmOpen, pdmNewType}) {
+    // An opened project takes the name of the folder chosen in the list, not the box's.
+    for (const TProjectDialogMode mode : {pdmNewProject, pdmNewType}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(testing::Message()
                          << "mode " << mode << ", name " << testing::PrintToString(c.name));
@@ -608,7 +626,6 @@ TEST_F(OpenProject, EditsMarkTheDescriptionAndALaterConfirmationOnlySavesThem) {
 
 TEST_F(OpenProject, EachEditableFieldMarksTheDescription) {
     const std::vector<std::pair<const char*, std::function<void()>>> edits = {
-        {"name", [] { QTest::keyClicks(Form_Projet->LabeledEdit_Name, "x"); }},
         {"team", [] { QTest::keyClicks(Form_Projet->LabeledEdit_Team, "x"); }},
         {"notes", [] { QTest::keyClicks(Form_Projet->Memo_Project, "x"); }},
     };
