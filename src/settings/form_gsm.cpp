@@ -434,6 +434,8 @@ void TForm_GSM::ReadGSMFile() {
     FLoading = loading;
     Form_localisation->FAltiSMS = false;
     FFileUnread = false;
+    // The result of a save of what was on show before.
+    Label_Message->hide();
 
     const std::string path = ReadPath();
     if (!FileExists(path)) {
