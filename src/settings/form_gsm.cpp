@@ -18,6 +18,7 @@
 #include <QTimeEdit>
 #include <QTimer>
 #include <climits>
+#include <filesystem>
 
 #include "app/call_trace.h"
 #include "app/controls.h"
@@ -50,7 +51,9 @@ QString ConnectedDeviceHint() {
     return Form_Base->Label_DeviceType->text() + ' ' + Form_Base->Label_DeviceConnected->text();
 }
 
-// Hands every cell editor of the grid to the window's key filter.
+// Hands every cell editor of the grid to the window's key filter, and keeps out of it what
+// would break the phone-book command or the file's line: "%", "$", CR, LF and the ";" that ends
+// a number in the file. The key filter sees typed keys only; the validator also sees a paste.
 class TGridDelegate : public QStyledItemDelegate {
 public:
     TGridDelegate(QObject* keyFilter, QObject* parent)
@@ -59,6 +62,8 @@ public:
                           const QModelIndex& index) const override {
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
         if (editor) editor->installEventFilter(FKeyFilter);
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            line->setValidator(new TCommandTextValidator(QStringLiteral(";"), line));
         return editor;
     }
 
@@ -421,8 +426,21 @@ void TForm_GSM::ShowReadError(const std::string& text) {
 
 void TForm_GSM::ReadGSMFile() {
     TraceCall("ReadGSMFile");
+    // What the file does not give is a new project's, never the project opened before.
+    FGsm = DefaultGsmSettings(QDate::currentDate().toString(kDateFormat).toStdString());
+    const bool loading = FLoading;
+    FLoading = true;
+    CheckBox_AltiSMS->setChecked(false);
+    FLoading = loading;
+    Form_localisation->FAltiSMS = false;
+    FFileUnread = false;
+    // The result of a save of what was on show before.
+    Label_Message->hide();
+
     const std::string path = ReadPath();
     if (!FileExists(path)) {
+        // A folder of that name is not a file to read, nor one a save could replace.
+        FFileUnread = std::filesystem::exists(path);
         ShowReadError("Erreur du fichier de configuration GSM : fichier introuvable");
         return;
     }
@@ -430,15 +448,19 @@ void TForm_GSM::ReadGSMFile() {
     try {
         bytes = ReadFileBytes(path);
     } catch (const EInOutError& error) {
+        FFileUnread = true;
         ShowReadError("Erreur du fichier de configuration GSM : " + std::string(error.what()));
         return;
     }
     const TGsmReadResult result = ParseGsmFile(bytes, FGsm);
     if (result.AltiSMSRead) {
+        FLoading = true;
         CheckBox_AltiSMS->setChecked(FGsm.AltiSMS);
+        FLoading = loading;
         Form_localisation->FAltiSMS = FGsm.AltiSMS;
     }
     if (const std::string error = result.ErrorText(); !error.empty()) {
+        FFileUnread = true;
         ShowReadError(error);
     } else if (FReadErrorShown) {
         // The complaint was about another file.
@@ -489,13 +511,15 @@ void TForm_GSM::ShowGSMConfig() {
         Grid_GSM->item(i - 1, 1)->setText(Q(FGsm.Names[entry]));
     }
 
+    // Every type's save takes the date from its picker, shown or not: it must be this project's.
+    const QDate date = QDate::fromString(Q(FGsm.StartDate), kDateFormat);
+    if (date.isValid()) ZVDate->setDate(date);
+
     const std::string& type = Form_Start->FProjectType;
     if (type == "Ballon") {
         Panel_HideMobile->hide();
         Panel_PremierEnvoiSMSFusee->hide();
         Panel_PremierEnvoiSMSBallon->show();
-        const QDate date = QDate::fromString(Q(FGsm.StartDate), kDateFormat);
-        if (date.isValid()) ZVDate->setDate(date);
         SetPickerTime(ZVTime, FGsm.StartTime);
         if (CheckBox_AltiSMS->isChecked()) {
             Form_Base->Label_NextSMSChrono->setText(QStringLiteral("Alti SMS"));
@@ -545,7 +569,19 @@ void TForm_GSM::ShowGSMConfig() {
 
 // ---- save, cancel and the device pictures
 
+void TForm_GSM::ShowSaveResult(const QString& text, bool good) {
+    Label_Message->setText(text);
+    SetFontColour(Label_Message, good ? kMessageColor : kRed);
+    Label_Message->show();
+}
+
 void TForm_GSM::BitBtn_SaveClick() {
+    if (FFileUnread) {
+        // The grid and the schedule were never read from the file: writing them would replace
+        // the project's settings with empty ones.
+        ShowSaveResult(QString::fromUtf8("Fichier GSM illisible : rien n'est enregistré"), false);
+        return;
+    }
     FModified = false;
     int failedRow = 0;
     try {
@@ -553,25 +589,35 @@ void TForm_GSM::BitBtn_SaveClick() {
     } catch (const EInOutError& error) {
         // Nothing was saved: the settings stay marked as changed.
         FModified = true;
+        ShowSaveResult(QString::fromUtf8("Fichier GSM non enregistré"), false);
         ShowError(QStringLiteral("Erreur"), QString::fromUtf8(error.what()), this);
         return;
     }
-    Label_Message->show();
     const std::string& type = Form_Start->FProjectType;
     if (type == "Ballon")
         Form_Base->Label_NextSMSChrono->setText(Q(FGsm.StartTime) + QStringLiteral(" T.U."));
     if (type == "Fusee") Form_Base->Label_NextSMSChrono->setText(Q(FGsm.StartTime));
-    if (failedRow == 0) {
-        if (Form_Base->FDeviceKind == dkBoard) {
-            ProgramGSM();
-            Label_Message->setText(QStringLiteral("Carte et Fichier OK"));
-        } else {
-            Label_Message->setText(QStringLiteral("Fichier OK"));
-        }
-        Timer_Message->start();
-    } else {
+    if (failedRow != 0) {
+        FModified = true;
+        ShowSaveResult(QString::fromUtf8("Erreur dans le numéro de téléphone ligne :") +
+                           QString::number(failedRow),
+                       false);
         ShowWarning(QStringLiteral("Attention"),
                     QStringLiteral("Erreur de sauvagarde du fichier de configuration GSM"), this);
+        return;
+    }
+    if (Form_Base->FDeviceKind != dkBoard) {
+        ShowSaveResult(QStringLiteral("Fichier OK"), true);
+        Timer_Message->start();
+        return;
+    }
+    if (ProgramGSM()) {
+        ShowSaveResult(QStringLiteral("Carte et Fichier OK"), true);
+        Timer_Message->start();
+    } else {
+        // Saved, but the board keeps what it had; the reason is in Label_Commentaire. The window
+        // stays so that it can be read.
+        ShowSaveResult(QString::fromUtf8("Fichier OK, carte non programmée"), false);
     }
 }
 
@@ -586,6 +632,7 @@ void TForm_GSM::BitBtn_AnnulerClick() {
     FModified = false;
     Label_Message->hide();
     Label_Message->setText(QStringLiteral("Annulation OK"));
+    SetFontColour(Label_Message, kMessageColor);
     hide();
 }
 

@@ -29,7 +29,9 @@ public:
     explicit TForm_GSM(QWidget* parent = nullptr);
 
     // Reads the project's .gsm file into the settings, the alti-SMS box and the map window's
-    // flag; a missing or broken file is told in Label_Commentaire. Traced.
+    // flag, starting from the settings of a new project (no phone, the default schedule, no
+    // alti-SMS), so that nothing of the project opened before is kept. A missing or broken file
+    // is told in Label_Commentaire. Traced.
     void ReadGSMFile();
     // Checks every phone number of the grid; only when all pass, takes the schedule from the
     // pickers and writes the .gsm file. Returns 0, or the last row (1 to 5) whose number failed,
@@ -37,9 +39,10 @@ public:
     int WriteGSMFile();
     // Shows the settings here and in the main window's text-message panel. Traced.
     void ShowGSMConfig();
-    // Builds the three board commands and has Timer_ConfigGSM send them 500 ms apart, or names
-    // the grid rows whose number is bad. Traced.
-    void ProgramGSM();
+    // Builds the three board commands and has Timer_ConfigGSM send them 500 ms apart. With a bad
+    // number in the grid, or no number at all, it sends nothing, says why in Label_Commentaire
+    // (red) and returns false with that reason. Traced.
+    bool ProgramGSM(std::string* reason = nullptr);
 
     void ShowBoardConnected();
     void ShowBoardDisconnected();
@@ -126,6 +129,8 @@ private:
     void ClearGrid();
     TGsmRows RowsFromGrid() const;
     void ShowReadError(const std::string& text);
+    // Label_Message with a save's result: green for success, red for a refusal.
+    void ShowSaveResult(const QString& text, bool good);
     std::string WritePath() const;
     std::string ReadPath() const;
 
@@ -134,6 +139,9 @@ private:
     bool FLoading = false;
     // A read error is on show in Label_Commentaire.
     bool FReadErrorShown = false;
+    // The project's file is there but could not be read: a save would replace it with settings
+    // never read from it.
+    bool FFileUnread = false;
 
     std::string FCmdSchedule;
     std::string FCmdCount;

@@ -19,24 +19,32 @@
 
 using namespace settings_look;
 
+namespace {
+const QColor kRed(0xFF, 0x00, 0x00);
+}
+
 // ---- programming
 
-void TForm_GSM::ProgramGSM() {
+bool TForm_GSM::ProgramGSM(std::string* reason) {
     TraceCall("ProgramGSM");
     // The phones and the count as they stand in the window; the schedule as last read or saved.
     const TGsmProgram program = BuildGsmProgram(
         RowsFromGrid(), FGsm, Edit_NombreEnvois->text().toStdString(), Form_localisation->FAltiSMS);
-    if (!program.FailingRows.empty()) {
-        Label_Commentaire->setText(QString::fromUtf8(FailingRowsComment(program.FailingRows)));
-        FReadErrorShown = false;
-    } else {
-        FCmdSchedule = program.Schedule;
-        FCmdCount = program.Count;
-        FCmdPhones = program.Phones;
-        FConfigStep = 1;
-        Timer_ConfigGSM->start();
-    }
     FModified = false;
+    if (!program.Built()) {
+        const std::string refusal = program.Refusal();
+        Label_Commentaire->setText(QString::fromUtf8(refusal));
+        SetFontColour(Label_Commentaire, kRed);
+        FReadErrorShown = false;
+        if (reason) *reason = refusal;
+        return false;
+    }
+    FCmdSchedule = program.Schedule;
+    FCmdCount = program.Count;
+    FCmdPhones = program.Phones;
+    FConfigStep = 1;
+    Timer_ConfigGSM->start();
+    return true;
 }
 
 void TForm_GSM::Timer_ConfigGSMTimer() {
@@ -58,6 +66,7 @@ void TForm_GSM::Timer_ConfigGSMTimer() {
             FConfigStep = 0;
             Timer_ConfigGSM->stop();
             Label_Commentaire->setText(QString::fromUtf8("GSM programmé"));
+            SetFontColour(Label_Commentaire, kMessageColor);
             FReadErrorShown = false;
             Timer_Commentaire->start();
             break;

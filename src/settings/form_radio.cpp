@@ -28,6 +28,7 @@ namespace {
 constexpr int kWidth = 400;
 constexpr int kMenuHeight = 34;
 constexpr int kJournalStep = 20;
+const QColor kRed(0xFF, 0x00, 0x00);
 
 QString Q(const std::string& text) {
     return QString::fromStdString(text);
@@ -116,6 +117,13 @@ void TForm_Radio::BuildControls() {
     Label_Power = new QLabel(GroupBox_Frequency);
     Label_Power->setObjectName("Label_Power");
     Label_Power->setGeometry(210, 120, 160, 22);
+    Label_FileProblem = new QLabel(GroupBox_Frequency);
+    Label_FileProblem->setObjectName("Label_FileProblem");
+    Label_FileProblem->setGeometry(200, 150, 176, 70);
+    Label_FileProblem->setWordWrap(true);
+    Label_FileProblem->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    SetFontColour(Label_FileProblem, kRed);
+    Label_FileProblem->hide();
 
     Memo_Journal = new QPlainTextEdit(this);
     Memo_Journal->setObjectName("Memo_Journal");
@@ -199,22 +207,43 @@ std::string TForm_Radio::RadioFilePath() const {
 
 void TForm_Radio::ReadRadioFile() {
     TraceCall("ReadRadioFile");
+    FRadioRead = false;
     const std::string path = RadioFilePath();
-    if (!FileExists(path)) return;
+    const QString unread = QString::fromUtf8("Fichier radio non lu : ");
+    if (!FileExists(path)) {
+        ShowProblem(unread + Q(Form_Start->FProjectName) +
+                    QString::fromUtf8(".radio est absent ou n'est pas un fichier"));
+        return;
+    }
     std::string bytes;
     try {
         bytes = ReadFileBytes(path);
     } catch (const EInOutError& error) {
-        // The settings of the file read before stay in use.
-        ShowMessage(QString::fromUtf8(error.what()), this);
+        // The settings of the file read before stay on show, but are not this project's.
+        ShowProblem(unread + QString::fromUtf8(error.what()));
         return;
     }
-    if (const int error = ParseRadioFile(bytes, FRadio); error != 0)
+    if (const int error = ParseRadioFile(bytes, FRadio); error != 0) {
         ShowMessage(QStringLiteral("Radio Error #%1").arg(error), this);
+        ShowProblem(unread + QStringLiteral("Radio Error #%1").arg(error));
+        return;
+    }
+    FRadioRead = true;
+    ClearProblem();
 }
 
 void TForm_Radio::WriteRadioFile() {
     WriteFileAtomically(RadioFilePath(), FormatRadioFile(FRadio));
+}
+
+void TForm_Radio::ShowProblem(const QString& text) {
+    Label_FileProblem->setText(text);
+    Label_FileProblem->show();
+}
+
+void TForm_Radio::ClearProblem() {
+    Label_FileProblem->clear();
+    Label_FileProblem->hide();
 }
 
 void TForm_Radio::FillFrequencySelector() {
@@ -244,15 +273,21 @@ void TForm_Radio::FillFrequencySelector() {
     Label_Power->setText(Q(FRadio.Power + "dBm"));
 }
 
-void TForm_Radio::SendRadioSettings() {
+bool TForm_Radio::SendRadioSettings(std::string* reason) {
     TraceCall("SendRadioSettings");
+    if (!FRadioRead) {
+        // The channels on show are another project's, or none: the device keeps its own.
+        if (reason) *reason = "Fichier radio non lu : aucun canal envoyé";
+        return false;
+    }
     TSerialPort* port = Form_Base->SerialPort;
     if (const auto table = RadioChannelTableOf(Form_Start->FProjectType))
         port->WriteData(StationCommand::RadioChannelTable(*table));
     Pause(500);
-    port->WriteData(StationCommand::RadioChannelChoice(RadioChannelCode(FRadio.Frequency)));
+    port->WriteData(RadioChannelChoiceCommand(FRadio.Frequency));
     Label_Frequency->setText(Q(FRadio.Frequency));
     Form_Base->Label_Frequency->setText(Q(FRadio.Frequency));
+    return true;
 }
 
 void TForm_Radio::uESelector_FrequencyClick() {
@@ -262,11 +297,31 @@ void TForm_Radio::uESelector_FrequencyClick() {
 }
 
 void TForm_Radio::BitBtn_SaveClick() {
+    if (!FRadioRead) {
+        // What is on show was never read from this project's file: writing it would replace the
+        // project's settings with another project's, or with empty ones.
+        ShowProblem(QString::fromUtf8("Fichier radio non lu : rien n'est enregistré ni envoyé"));
+        return;
+    }
+    // The file first: a choice that could not be kept is not sent either.
+    const std::string saved = FRadio.Frequency;
     FRadio.Frequency = FRadio.Selected;
+    try {
+        WriteRadioFile();
+    } catch (const EInOutError& error) {
+        FRadio.Frequency = saved;
+        ShowProblem(QString::fromUtf8("Réglages radio non enregistrés ni envoyés : ") +
+                    QString::fromUtf8(error.what()));
+        ShowError(QStringLiteral("Erreur"),
+                  QString::fromUtf8("Les réglages radio n'ont pas été enregistrés ni envoyés.\n") +
+                      QString::fromUtf8(error.what()),
+                  this);
+        return;
+    }
     SendRadioSettings();
-    WriteRadioFile();
     FillFrequencySelector();
     FModified = false;
+    ClearProblem();
     switch (Form_Base->FDeviceKind) {
         case dkBoard:
             Label_Message->setText(QStringLiteral("Carte et Fichier OK"));

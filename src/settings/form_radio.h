@@ -24,16 +24,21 @@ class TForm_Radio : public QWidget {
 public:
     explicit TForm_Radio(QWidget* parent = nullptr);
 
-    // Reads the project's .radio file into the settings; a missing file changes nothing, a
-    // wrong structure shows "Radio Error #" and its number. Traced.
+    // Reads the project's .radio file into the settings; a wrong structure shows "Radio Error #"
+    // and its number. A file that could not be read whole (missing, unreadable, wrong) leaves
+    // the settings of the last file and is told in the window, in red: neither saved nor sent
+    // until a file is read. Traced.
     void ReadRadioFile();
-    // Writes the settings to the project's .radio file, replacing it at once.
+    // Writes the settings to the project's .radio file, replacing it at once. Throws
+    // EInOutError, leaving the old file whole.
     void WriteRadioFile();
     // Shows the settings on the selector and the labels, here and in the main window. Traced.
     void FillFrequencySelector();
     // Sends the channel table of the project type (none for a type without one), waits 500 ms,
-    // then sends the channel in use; the link's state and line end are left as they are. Traced.
-    void SendRadioSettings();
+    // then sends the channel in use; the link's state and line end are left as they are. With
+    // no channel read from the project's file it sends nothing and returns false, with the
+    // reason in French. Traced.
+    bool SendRadioSettings(std::string* reason = nullptr);
 
     void ShowBoardConnected();
     void ShowBoardDisconnected();
@@ -41,6 +46,8 @@ public:
     void ShowStationDisconnected();
 
     const TRadio& Radio() const { return FRadio; }
+    // The settings on show were read from the open project's file (or saved to it).
+    bool RadioRead() const { return FRadioRead; }
     bool Modified() const { return FModified; }
     // 0 open, 1 opening, 2 closed, 3 closing.
     int JournalState() const { return FJournalState; }
@@ -58,6 +65,9 @@ public:
     TuESelector* uESelector_Frequency;
     QLabel* Label_Frequency;
     QLabel* Label_Power;
+    // Red, hidden while the project's file is read and saved: why the settings on show are
+    // neither saved nor sent.
+    QLabel* Label_FileProblem;
     QPlainTextEdit* Memo_Journal;
     TPanel* Panel_Buttons;
     QPushButton* BitBtn_Cancel;
@@ -94,8 +104,12 @@ private:
     // FormActivate without its trace, for the window's own activations.
     void ShowDeviceKind();
     std::string RadioFilePath() const;
+    // Label_FileProblem on show with this text, or hidden.
+    void ShowProblem(const QString& text);
+    void ClearProblem();
 
     TRadio FRadio;
+    bool FRadioRead = false;
     bool FModified = false;
     int FJournalState = 2;
     int FJournalHeight = 0;

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
+#include <string>
 
 #include "app/call_trace.h"
 #include "app/forms.h"
@@ -23,6 +25,7 @@ constexpr int kStepInterval = 500;
 const QColor kSilver = ToolkitColour(0xC0C0C0);  // waiting
 const QColor kNavy = ToolkitColour(0x800000);    // under way
 const QColor kGreen = ToolkitColour(0x008000);   // done
+const QColor kRed = ToolkitColour(0x0000FF);     // refused
 
 QLabel* StepLabel(QWidget* parent, const char* name, const QString& caption, int top) {
     auto* label = new QLabel(caption, parent);
@@ -40,7 +43,7 @@ QLabel* StepLabel(QWidget* parent, const char* name, const QString& caption, int
 TForm_Update::TForm_Update(QWidget* parent) : QWidget(parent) {
     setObjectName("Form_Update");
     setWindowTitle(QString::fromUtf8("Update"));
-    setFixedSize(280, 140);
+    setFixedSize(280, 200);
 
     GroupBox_Update = new QGroupBox(QString::fromUtf8("Mise à jour carte Zobalu"), this);
     GroupBox_Update->setObjectName("GroupBox_Update");
@@ -51,6 +54,13 @@ TForm_Update::TForm_Update(QWidget* parent) : QWidget(parent) {
         StepLabel(GroupBox_Update, "Label_UpdateSDX", QString::fromUtf8("Paramètres SD & Ext"), 56);
     Label_UpdateGSM =
         StepLabel(GroupBox_Update, "Label_UpdateGSM", QString::fromUtf8("Paramètres GSM"), 86);
+
+    Label_UpdateReason = new QLabel(this);
+    Label_UpdateReason->setObjectName("Label_UpdateReason");
+    Label_UpdateReason->setGeometry(10, 134, 260, 60);
+    Label_UpdateReason->setWordWrap(true);
+    Label_UpdateReason->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    SetFontColour(Label_UpdateReason, kRed);
 
     Timer_Update = new QTimer(this);
     Timer_Update->setObjectName("Timer_Update");
@@ -76,47 +86,68 @@ void TForm_Update::ResetSteps() {
     TraceCall("ResetSteps");
     SilverLabels();
     FStep = 0;
+    FFailed.clear();
+    Label_UpdateReason->clear();
 }
 
 template <typename Call>
-void TForm_Update::RunStep(Call call) {
+void TForm_Update::RunStep(QLabel* label, Call call) {
     Timer_Update->stop();
     // The call may block the thread: show the step under way first.
     GroupBox_Update->repaint();
-    call();
+    std::string reason;
+    if (!call(reason)) {
+        FFailed.push_back(label);
+        SetFontColour(label, kRed);
+        const QString line = label->text() + QStringLiteral(" : ") + QString::fromStdString(reason);
+        const QString before = Label_UpdateReason->text();
+        Label_UpdateReason->setText(before.isEmpty() ? line : before + '\n' + line);
+    }
     ++FStep;
     Timer_Update->setInterval(kStepInterval);
     Timer_Update->start();
 }
 
+void TForm_Update::EndStep(QLabel* label) {
+    const bool failed = std::find(FFailed.begin(), FFailed.end(), label) != FFailed.end();
+    SetFontColour(label, failed ? kRed : kGreen);
+}
+
 void TForm_Update::Timer_UpdateTimer() {
     switch (FStep) {
         case 0:
+            // A new run: the reasons of the last one no longer hold.
+            FFailed.clear();
+            Label_UpdateReason->clear();
             SetFontColour(Label_UpdateFrequency, kNavy);
-            RunStep([] { Form_Radio->SendRadioSettings(); });
+            RunStep(Label_UpdateFrequency,
+                    [](std::string& reason) { return Form_Radio->SendRadioSettings(&reason); });
             break;
         case 1:
-            SetFontColour(Label_UpdateFrequency, kGreen);
+            EndStep(Label_UpdateFrequency);
             SetFontColour(Label_UpdateSDX, kNavy);
-            RunStep([] {
+            RunStep(Label_UpdateSDX, [](std::string&) {
                 const std::string& type = Form_Start->FProjectType;
                 if (type == "Ballon" || type == "Pludo2") Form_8Measures->ProgramBoardMeasures();
                 if (type == "Fusee") Form_Measures_n->ProgramBoardMeasures();
+                return true;
             });
             break;
         case 2:
-            SetFontColour(Label_UpdateSDX, kGreen);
+            EndStep(Label_UpdateSDX);
             SetFontColour(Label_UpdateGSM, kNavy);
-            RunStep([] { Form_GSM->ProgramGSM(); });
+            RunStep(Label_UpdateGSM,
+                    [](std::string& reason) { return Form_GSM->ProgramGSM(&reason); });
             break;
         case 3:
-            SetFontColour(Label_UpdateGSM, kGreen);
+            EndStep(Label_UpdateGSM);
             FStep = 4;
             break;
         case 4:
             FStep = 0;
             Timer_Update->stop();
-            hide();
+            // A refused step stays on show with its reason until the user closes the window.
+            if (FFailed.empty()) hide();
             break;
         default:
             break;

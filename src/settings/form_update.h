@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <vector>
 
 class QGroupBox;
 class QLabel;
@@ -9,7 +10,9 @@ class QTimer;
 // Window "Update": programs a connected board with the open project's settings in three steps,
 // one every half second, and shows their progress: the radio settings, the measure settings of
 // the project type's measure window, the text-message settings. It sends nothing itself and
-// waits for no answer: each step calls the operation of another window.
+// waits for no answer: each step calls the operation of another window. A step whose operation
+// refused (no radio channel read, a bad or no phone number) turns red, never green, with its
+// reason under the steps, and the window then stays on show at the end of the run.
 class TForm_Update : public QWidget {
     Q_OBJECT
 public:
@@ -25,6 +28,8 @@ public:
     QLabel* Label_UpdateFrequency;
     QLabel* Label_UpdateSDX;
     QLabel* Label_UpdateGSM;
+    // Red: why the steps in red sent nothing. Empty while none has failed.
+    QLabel* Label_UpdateReason;
     // 500 ms, off at start; callers start a run by showing the window and enabling it.
     QTimer* Timer_Update;
 
@@ -35,9 +40,14 @@ public slots:
 private:
     void SilverLabels();
     // Runs a step's call with the timer stopped, then starts the next step 500 ms after the call
-    // has returned, however long it took.
+    // has returned, however long it took. A call that refused (returned false) turns the step's
+    // label red and adds its reason.
     template <typename Call>
-    void RunStep(Call call);
+    void RunStep(QLabel* label, Call call);
+    // Green for a step done, red for one refused.
+    void EndStep(QLabel* label);
 
     int FStep = 0;
+    // The labels of the steps refused in this run.
+    std::vector<QLabel*> FFailed;
 };

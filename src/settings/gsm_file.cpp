@@ -38,6 +38,17 @@ bool AllOf(const std::string& text, std::size_t from, std::size_t count, bool (*
 
 }  // namespace
 
+TGsmSettings DefaultGsmSettings(const std::string& today) {
+    TGsmSettings gsm;
+    gsm.StartDate = today;
+    gsm.StartTime = "00:00:00";
+    gsm.Period = "00:00:00";
+    gsm.PeriodSeconds = 0;
+    gsm.SMSCount = "2";
+    gsm.AltiSMS = false;
+    return gsm;
+}
+
 std::string TGsmReadResult::ErrorText() const {
     if (PhonesFound && CallsFound) return {};
     return "Erreur du fichier de configuration GSM : numéros de téléphone introuvables";
@@ -161,10 +172,14 @@ std::string FormatGsmFile(const TGsmRows& rows, const TGsmSettings& gsm,
         CheckPhoneNumber(number);
         lines.push_back(number + ";" + row.Identity);
     }
+    // The reader takes these values by position and stops at the first one that fails its check;
+    // an empty value keeps its position and is passed over.
+    TGsmSettings probe;
+    const std::string start = gsm.StartDate + "@" + gsm.StartTime;
     lines.push_back("[CALLS]");
-    lines.push_back("Start=" + gsm.StartDate + "@" + gsm.StartTime);
-    lines.push_back("Period=" + gsm.Period);
-    lines.push_back("SMSNb=" + smsCountText);
+    lines.push_back("Start=" + (CheckStartDateTime(start, probe) ? start : std::string()));
+    lines.push_back("Period=" + (CheckPeriod(gsm.Period, probe) ? gsm.Period : std::string()));
+    lines.push_back("SMSNb=" + (CheckSMSCount(smsCountText, probe) ? smsCountText : std::string()));
     if (altiSMS) lines.push_back(*altiSMS ? "AltiSMS=1" : "AltiSMS=0");
     return JoinCrLfLines(lines);
 }
@@ -177,17 +192,28 @@ TGsmProgram BuildGsmProgram(const TGsmRows& rows, const TGsmSettings& gsm,
         std::string number = rows[i].Number;
         if (number.empty()) continue;
         if (CheckPhoneNumber(number))
-            book.emplace_back(std::move(number), rows[i].Identity);
+            book.emplace_back(std::move(number), RemoveCommandBreakers(rows[i].Identity, ";"));
         else
             program.FailingRows.push_back(static_cast<int>(i) + 1);
     }
     if (!program.FailingRows.empty()) return program;
+    if (book.empty()) {
+        program.NoPhone = true;
+        return program;
+    }
     program.Count = StationCommand::PhoneCount(static_cast<int>(book.size()));
     program.Phones = StationCommand::PhoneBook(book);
-    program.Schedule = StationCommand::GsmSchedule(gsm.StartDate, gsm.StartTime,
-                                                   static_cast<long>(ParseDuration(gsm.Period)),
-                                                   smsCountText, altiSMS);
+    // The schedule as read may hold anything that failed its check.
+    program.Schedule = StationCommand::GsmSchedule(
+        RemoveCommandBreakers(gsm.StartDate), RemoveCommandBreakers(gsm.StartTime),
+        static_cast<long>(ParseDuration(gsm.Period)), RemoveCommandBreakers(smsCountText), altiSMS);
     return program;
+}
+
+std::string TGsmProgram::Refusal() const {
+    if (!FailingRows.empty()) return FailingRowsComment(FailingRows);
+    if (NoPhone) return "Aucun numéro de téléphone : rien n'est envoyé à la carte";
+    return {};
 }
 
 std::string FailingRowsComment(const std::vector<int>& rows) {

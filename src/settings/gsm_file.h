@@ -37,6 +37,11 @@ struct TGsmSettings {
     bool operator==(const TGsmSettings&) const = default;
 };
 
+// The settings a project starts from before its file is read: no phone, the first message today
+// at 00:00:00, no period, two messages, no alti-SMS. A project never inherits the numbers or the
+// schedule of the project opened before it.
+TGsmSettings DefaultGsmSettings(const std::string& today);
+
 struct TGsmReadResult {
     bool PhonesFound = false;  // a "[PHONES]" line
     bool CallsFound = false;   // a "[CALLS]" line after it
@@ -82,19 +87,29 @@ std::vector<int> FailingPhoneRows(const TGsmRows& rows);
 
 // The file's text, lines ended by CR LF: a phone line for every row whose number is not empty
 // (the caller has refused rows that fail), the schedule of gsm, the message count as typed, and
-// the AltiSMS line when altiSMS is given (balloon projects).
+// the AltiSMS line when altiSMS is given (balloon projects). A start, period or count that would
+// fail the reader's check is written empty, which the reader passes over: what is written always
+// reads back whole.
 std::string FormatGsmFile(const TGsmRows& rows, const TGsmSettings& gsm,
                           const std::string& smsCountText, std::optional<bool> altiSMS);
 
-// The board's text-message settings as three commands, or the rows that keep them from being
-// built.
+// The board's text-message settings as three commands, or what keeps them from being built:
+// rows whose number is bad, or no number at all (the board would keep the numbers and schedule
+// it holds, maybe another project's, while shown as programmed).
 struct TGsmProgram {
     std::vector<int> FailingRows;
+    bool NoPhone = false;
     std::string Schedule;  // "$GSMPD=..."
     std::string Count;     // "$GSMS.."
     std::string Phones;    // "$GSMF..."
+
+    bool Built() const { return FailingRows.empty() && !NoPhone; }
+    // Why nothing was built, in French; empty when the commands are built.
+    std::string Refusal() const;
 };
-// The period in seconds is taken afresh from gsm.Period.
+// The period in seconds is taken afresh from gsm.Period. Identities and schedule texts are sent
+// without the bytes that would end or split a command ("%", "$", CR, LF, and ";" that separates
+// an identity in the file).
 TGsmProgram BuildGsmProgram(const TGsmRows& rows, const TGsmSettings& gsm,
                             const std::string& smsCountText, bool altiSMS);
 // "Erreur ligne 3 " for one failing row, "Erreurs lignes 2 4 " for several.

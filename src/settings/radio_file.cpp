@@ -16,6 +16,14 @@ std::string Part(const std::string& text, std::size_t from, std::size_t count) {
 constexpr long long kBallonKHz[3] = {869450, 869525, 869600};
 constexpr long long kFuseeKHz[3] = {868800, 868950, 869100};
 
+// A channel as its file line holds it: the entry without the unit the reader added.
+std::string FileValue(const std::string& entry) {
+    if (entry.size() >= kUnitSuffix.size() &&
+        entry.compare(entry.size() - kUnitSuffix.size(), kUnitSuffix.size(), kUnitSuffix) == 0)
+        return entry.substr(0, entry.size() - kUnitSuffix.size());
+    return entry;
+}
+
 std::string FrequencyText(long long kHz) {
     // "869.450": whole megahertz, a point, three decimals.
     std::string decimals = std::to_string(kHz % 1000);
@@ -53,15 +61,22 @@ int ParseRadioFile(const std::string& bytes, TRadio& radio) {
 }
 
 std::string FormatRadioFile(const TRadio& radio) {
-    std::vector<std::string> lines = {"[RADIO]", "VALUE = " + Part(radio.Frequency, 0, 7),
+    // The whole value, not a fixed width: "869.45" cut to seven characters would take a blank of
+    // its unit with it and read back as another channel.
+    std::vector<std::string> lines = {"[RADIO]", "VALUE = " + FileValue(radio.Frequency),
                                       "POWER = " + radio.Power, "[LIST]"};
     for (int i = 0; i < radio.Count && i < static_cast<int>(radio.List.size()); ++i)
-        lines.push_back(Part(radio.List[static_cast<std::size_t>(i)], 0, 7));
+        lines.push_back(FileValue(radio.List[static_cast<std::size_t>(i)]));
     return JoinCrLfLines(lines);
 }
 
 std::string RadioChannelCode(const std::string& frequency) {
     return Part(frequency, 2, 1) + Part(frequency, 4, 3);
+}
+
+std::string RadioChannelChoiceCommand(const std::string& frequency) {
+    // Cleaned before the code is taken, so that a stray byte does not shift the digits.
+    return StationCommand::RadioChannelChoice(RadioChannelCode(RemoveCommandBreakers(frequency)));
 }
 
 unsigned long SynthesiserWord(long long hertz) {

@@ -37,13 +37,19 @@ struct TRadio {
 // Count entries: a list section without lines leaves no channel of an earlier file behind.
 int ParseRadioFile(const std::string& bytes, TRadio& radio);
 
-// The file's text, lines ended by CR LF. Only the first seven characters of Frequency and of
-// each entry are written (" MHz" is dropped); Power is written whole.
+// The file's text, lines ended by CR LF. Frequency and each entry are written as the file gave
+// them, without the " MHz" the reader added, so that a save of what was read changes nothing;
+// Power is written whole.
 std::string FormatRadioFile(const TRadio& radio);
 
 // The four-character code that the station knows a channel by: character 3 and characters 5 to
 // 7 of its frequency text ("869.450 MHz" gives "9450"); fewer for a shorter text.
 std::string RadioChannelCode(const std::string& frequency);
+
+// The channel choice command for the channel in use. A value read from a file may hold bytes
+// that end or start a command ("%", "$", CR, LF): they are left out, so that the board always
+// receives one whole command.
+std::string RadioChannelChoiceCommand(const std::string& frequency);
 
 // The synthesiser word of a frequency: hertz x 2^19 / 32 MHz, rounded to the nearest step of
 // 61.03515625 Hz.

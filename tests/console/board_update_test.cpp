@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,6 +19,7 @@
 #include "app/forms.h"
 #include "console/form_base.h"
 #include "settings/form_gsm.h"
+#include "settings/form_radio.h"
 #include "settings/form_update.h"
 #include "support/link_session.h"
 #include "support/wait_until.h"
@@ -46,6 +52,21 @@ bool RunDone() {
            !Form_GSM->Timer_ConfigGSM->isActive();
 }
 
+// The user types a phone number in the first row of the GSM window and saves it (no device is
+// connected yet: the file only).
+void SavePhoneNumber(const QString& number) {
+    Form_GSM->show();
+    QTableWidget* grid = Form_GSM->Grid_GSM;
+    grid->setCurrentCell(0, 0);
+    QTest::keyClick(grid, number.at(0).toLatin1());
+    auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(grid->currentIndex()));
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, number.mid(1));
+    QTest::keyClick(editor, Qt::Key_Tab);
+    ASSERT_EQ(grid->item(0, 0)->text(), number);
+    Form_GSM->BitBtn_Save->click();
+}
+
 struct TTypeCase {
     const char* type;
     const char* measureStep;  // the measure window's operation, none for an unknown type
@@ -61,6 +82,7 @@ TEST_P(BoardUpdate, ProgramsRadioMeasuresAndGsmInOrderWithTheirPausesAndHides) {
     const TTypeCase& c = GetParam();
     LinkSession session;
     session.OpenNewProject(c.type);
+    SavePhoneNumber("0612345678");
     StationEmulator& board = session.AddUsbDevice('B', "BRD-0042");
     session.AnswerWith(mrYes);
     // The steps, as they are called, with the labels at that moment.
@@ -145,6 +167,7 @@ INSTANTIATE_TEST_SUITE_P(Types, BoardUpdate,
 TEST(BoardUpdateAgain, ConfigureCommandStartsWithTheLabelsOfTheLastRunUntilStepZero) {
     LinkSession session;
     session.OpenNewProject("Ballon");
+    SavePhoneNumber("0612345678");
     session.AddUsbDevice('B', "BRD-0042");
     session.AnswerWith(mrYes);
     ASSERT_TRUE(session.ConnectUsb());
@@ -161,5 +184,86 @@ TEST(BoardUpdateAgain, ConfigureCommandStartsWithTheLabelsOfTheLastRunUntilStepZ
     EXPECT_EQ(atRadio, (std::vector<QColor>{kNavy, kGreen, kGreen}));
     ASSERT_TRUE(WaitUntil(RunDone, 10000));
 }
+
+struct TRefusedCase {
+    const char* label;
+    const char* number;  // typed in the GSM window, none when empty
+    bool radioUnread;    // the project's radio file could not be read
+    std::vector<QColor> colours;
+    const char* reasons;
+    std::vector<std::string> sent;  // the programming commands the board received
+};
+void PrintTo(const TRefusedCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+class BoardUpdateRefused : public testing::TestWithParam<TRefusedCase> {};
+
+TEST_P(BoardUpdateRefused, StepThatSentNothingTurnsRedWithItsReasonAndTheWindowStays) {
+    const TRefusedCase& c = GetParam();
+    LinkSession session;
+    if (c.radioUnread) std::filesystem::remove(session.Home().TypesDir() + "Ballon/Ballon.radio");
+    session.OpenNewProject("Ballon");
+    if (*c.number) SavePhoneNumber(QString::fromLatin1(c.number));
+    StationEmulator& board = session.AddUsbDevice('B', "BRD-0042");
+    session.AnswerWith(mrYes);
+    bool gsmStep = false;
+    session.OnEvent([&](const TLinkEvent& event) {
+        if (event.what == "ProgramGSM") gsmStep = true;
+    });
+
+    ASSERT_TRUE(session.ConnectUsb());
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return gsmStep && Form_Update->Step() == 0 && !Form_Update->Timer_Update->isActive() &&
+                   Form_GSM->ConfigStep() == 0;
+        },
+        10000));
+    RunEventsFor(700);
+
+    EXPECT_EQ(StepColours(), c.colours);
+    EXPECT_EQ(Form_Update->Label_UpdateReason->text(), QString::fromUtf8(c.reasons));
+    EXPECT_FALSE(Form_Update->isHidden());
+    std::vector<std::string> sent;
+    for (const StationEmulator::ProgrammingEntry& entry : board.ProgrammingLog())
+        sent.push_back(CommandCode(entry.command));
+    EXPECT_EQ(sent, c.sent);
+
+    // The next run starts afresh: its reasons are its own.
+    session.Click("SpeedButton_UpdateDevice");
+    ASSERT_TRUE(WaitUntil([] { return Form_Update->Step() >= 2; }, 5000));
+    EXPECT_EQ(Form_Update->Label_UpdateReason->text().contains("Fichier radio"), c.radioUnread);
+    EXPECT_TRUE(WaitUntil(
+        [] {
+            return Form_Update->Step() == 0 && !Form_Update->Timer_Update->isActive() &&
+                   Form_GSM->ConfigStep() == 0;
+        },
+        10000));
+}
+
+const QColor kRed(0xFF, 0x00, 0x00);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BoardUpdateRefused,
+    testing::Values(
+        TRefusedCase{"NoPhoneNumber",
+                     "",
+                     false,
+                     {kGreen, kGreen, kRed},
+                     "Paramètres GSM : Aucun numéro de téléphone : rien n'est envoyé à la carte",
+                     {"$F&", "$F=", "$MPAK%", "$SD", "$SDN=", "$XS"}},
+        TRefusedCase{"BadPhoneNumber",
+                     "06a1234567",
+                     false,
+                     {kGreen, kGreen, kRed},
+                     "Paramètres GSM : Erreur ligne 1 ",
+                     {"$F&", "$F=", "$MPAK%", "$SD", "$SDN=", "$XS"}},
+        TRefusedCase{"RadioFileUnread",
+                     "0612345678",
+                     true,
+                     {kRed, kGreen, kGreen},
+                     "Fréquence Radio : Fichier radio non lu : aucun canal envoyé",
+                     {"$MPAK%", "$SD", "$SDN=", "$XS", "$GSMPD=", "$GSMS", "$GSMF"}}),
+    [](const testing::TestParamInfo<TRefusedCase>& info) { return std::string(info.param.label); });
 
 }  // namespace

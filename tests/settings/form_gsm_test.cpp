@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -25,6 +29,7 @@
 #include "console/form_base.h"
 #include "map/form_localisation.h"
 #include "serial/serial_port.h"
+#include "settings/form_settings_look.h"
 #include "settings_bench.h"
 #include "support/wait_until.h"
 
@@ -49,6 +54,11 @@ QString Cell(int row, int column) {
     const QTableWidgetItem* item = Form_GSM->Grid_GSM->item(row, column);
     return item ? item->text() : QString();
 }
+
+const QColor kRed(0xFF, 0x00, 0x00);
+const QColor kGreen(0x00, 0x80, 0x00);
+
+using settings_look::FontColour;
 
 void SetCell(int row, int column, const QString& text) {
     Form_GSM->Grid_GSM->item(row, column)->setText(text);
@@ -102,8 +112,9 @@ TEST(GsmWindow, RocketAndPludoProjectsShowTheirOwnSchedulePart) {
     EXPECT_TRUE(Form_GSM->Panel_PremierEnvoiSMSBallon->isHidden());
     EXPECT_EQ(Form_GSM->ZVTimeAfterStart->time().toString("HH:mm"), "10:05");
     EXPECT_EQ(Form_Base->Label_NextSMSChrono->text(), "10:05:00");
-    // A rocket file has no alti-SMS line: the balloon project's flag stays.
-    EXPECT_TRUE(Form_localisation->FAltiSMS);
+    // A rocket file has no alti-SMS line: the flag is off, whatever the balloon project set.
+    EXPECT_FALSE(Form_localisation->FAltiSMS);
+    EXPECT_FALSE(Form_GSM->CheckBox_AltiSMS->isChecked());
 
     bench.OpenProject("Pludo2", "", GsmFile("", "5", nullptr), "Mobile");
     Load();
@@ -157,8 +168,78 @@ TEST(GsmWindow, SaveRefusedForABadNumberLeavesTheStoredFileWhole) {
     EXPECT_EQ(dialogs[1].text, "Erreur de sauvagarde du fichier de configuration GSM");
     EXPECT_EQ(bench.ReadProjectFile(".gsm"), stored);
     EXPECT_FALSE(Form_GSM->Timer_Message->isActive());
+    // Told as a failure, never as an "OK".
+    EXPECT_FALSE(Form_GSM->Label_Message->isHidden());
+    EXPECT_EQ(Form_GSM->Label_Message->text(),
+              QString::fromUtf8("Erreur dans le numéro de téléphone ligne :4"));
+    EXPECT_EQ(settings_look::FontColour(Form_GSM->Label_Message), kRed);
+    EXPECT_TRUE(Form_GSM->Modified());
     RunEventsFor(50);
     EXPECT_FALSE(Form_GSM->isHidden());
+
+    // Once the numbers are right, the next save is told in green.
+    SetCell(1, 0, "0612000000");
+    SetCell(3, 0, "0634000000");
+    Form_GSM->BitBtn_Save->click();
+    EXPECT_EQ(Form_GSM->Label_Message->text(), "Fichier OK");
+    EXPECT_EQ(settings_look::FontColour(Form_GSM->Label_Message), kGreen);
+}
+
+TEST(GsmWindow, OpeningAProjectStartsFromANewProjectsSettingsNeverTheLastProjects) {
+    SettingsBench bench;
+    bench.OpenProject("Ballon", "", GsmFile(kPhones, "12", "1"));
+    Load();
+    ASSERT_TRUE(Form_localisation->FAltiSMS);
+    ASSERT_EQ(Cell(0, 0), "0612345678");
+
+    const struct {
+        const char* type;
+        const char* name;
+        std::string gsm;  // empty: no file
+    } cases[] = {{"Fusee", "NoFile", ""},
+                 {"Ballon", "NoPhones", "[GSM]\r\n[CALLS]\r\nStart=01/01/2030@08:00:00\r\n"},
+                 {"Pludo2", "CallsOnlyStart", "[GSM]\r\n[PHONES]\r\n[CALLS]\r\nStart=\r\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bench.OpenProject(c.type, "", c.gsm, c.name);
+        Load();
+        for (int row = 0; row < 5; ++row) EXPECT_EQ(Cell(row, 0), "");
+        EXPECT_EQ(Form_GSM->Gsm().PhoneCount, 0);
+        EXPECT_EQ(Form_GSM->Gsm().StartTime, "00:00:00");
+        EXPECT_EQ(Form_GSM->Gsm().Period, "00:00:00");
+        EXPECT_EQ(Form_GSM->ZVPeriod->time(), QTime(0, 0));
+        EXPECT_EQ(Form_GSM->Edit_NombreEnvois->text(), "2");
+        EXPECT_EQ(Form_GSM->ZVDate->date(), QDate::currentDate());
+        EXPECT_FALSE(Form_GSM->CheckBox_AltiSMS->isChecked());
+        EXPECT_FALSE(Form_localisation->FAltiSMS);
+    }
+}
+
+TEST(GsmWindow, SaveRefusesToReplaceAFileItCouldNotRead) {
+    SettingsBench bench;
+    const std::string broken = "[GSM]\r\nStart=01/06/2025@09:00:00\r\n0612345678xx;Marie\r\n";
+    bench.OpenProject("Ballon", "", broken);
+    Load();
+    EXPECT_EQ(FontColour(Form_GSM->Label_Commentaire), kRed);
+    Form_GSM->show();
+    SetCell(0, 0, "0700000000");
+
+    Form_GSM->BitBtn_Save->click();
+
+    EXPECT_EQ(bench.ReadProjectFile(".gsm"), broken);
+    EXPECT_EQ(Form_GSM->Label_Message->text(),
+              QString::fromUtf8("Fichier GSM illisible : rien n'est enregistré"));
+    EXPECT_EQ(FontColour(Form_GSM->Label_Message), kRed);
+    EXPECT_FALSE(Form_GSM->Timer_Message->isActive());
+
+    // A project with no file at all gets one from what the user typed.
+    bench.OpenProject("Ballon", "", "", "Fresh");
+    Load();
+    Form_GSM->show();
+    SetCell(0, 0, "0700000000");
+    Form_GSM->BitBtn_Save->click();
+    EXPECT_EQ(Form_GSM->Label_Message->text(), "Fichier OK");
+    EXPECT_NE(bench.ReadProjectFile(".gsm").find("0700000000xx;\r\n"), std::string::npos);
 }
 
 TEST(GsmWindow, SaveWritesTheControlsAndHidesAfterTheMessage) {
@@ -224,6 +305,81 @@ TEST(GsmWindow, GridTakesLettersDigitsAndBlanksOnlyAndEnterMarksTheSettings) {
     EXPECT_TRUE(Form_GSM->Modified());
 }
 
+TEST(GsmWindow, GridKeepsOutWhatWouldBreakTheBoardCommandWhetherTypedOrPasted) {
+    SettingsBench bench;
+    bench.OpenProject("Ballon", "", GsmFile("", "2", "0"));
+    Load();
+    StationEmulator& board = bench.Connect(DeviceKind::Board);
+    Form_GSM->FormActivate();
+    Form_GSM->show();
+    QTableWidget* grid = Form_GSM->Grid_GSM;
+
+    // The number, typed then pasted with Ctrl+V.
+    const auto openEditor = [grid] {
+        return qobject_cast<QLineEdit*>(grid->indexWidget(grid->currentIndex()));
+    };
+    grid->setCurrentCell(0, 0);
+    QTest::keyClick(grid, '0');
+    QLineEdit* editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    QGuiApplication::clipboard()->setText("6%12$34;\r\n5678");
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(editor->text(), "0612345678");
+    QTest::keyClick(editor, Qt::Key_Tab);
+
+    // The identity, typed, then pasted from the editor's context menu.
+    ASSERT_EQ(grid->currentColumn(), 1);
+    editor = openEditor();  // Tab goes on editing the next cell
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "Ma%;$");
+    EXPECT_EQ(editor->text(), "Ma");
+    QGuiApplication::clipboard()->setText("r;ie%$\r\nX");
+    QMenu* menu = editor->createStandardContextMenu();
+    QAction* paste = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text().startsWith("&Paste")) paste = action;
+    ASSERT_NE(paste, nullptr);
+    ASSERT_TRUE(paste->isEnabled());
+    paste->trigger();
+    delete menu;
+    EXPECT_EQ(editor->text(), "MarieX");
+    QTest::keyClick(editor, Qt::Key_Tab);
+    EXPECT_EQ(Cell(0, 1), "MarieX");
+
+    Form_GSM->BitBtn_Save->click();
+
+    ASSERT_TRUE(WaitUntil([] { return Form_GSM->ConfigStep() == 0; }, 5000));
+    const std::vector<ReceivedCommand> commands = board.Commands();
+    ASSERT_EQ(commands.size(), 3u);
+    for (const ReceivedCommand& command : commands) {
+        SCOPED_TRACE(command.bytes);
+        EXPECT_EQ(command.bytes.find_first_of("$%\r\n", 1), command.bytes.size() - 3);
+        EXPECT_EQ(command.bytes.substr(command.bytes.size() - 3), "%\r\n");
+    }
+    EXPECT_EQ(commands[2].bytes, "$GSMF0612345678xxMarieX" + std::string(16, ' ') + "%\r\n");
+    EXPECT_NE(bench.ReadProjectFile(".gsm").find("0612345678xx;MarieX\r\n"), std::string::npos);
+}
+
+TEST(GsmWindow, IdentityReadFromAFileIsCleanedInTheCommandAndTheFileKeepsIt) {
+    SettingsBench bench;
+    const std::string stored = GsmFile("0612345678xx;Ma%rie$ 2\r\n", "2", "0");
+    bench.OpenProject("Ballon", "", stored);
+    Load();
+    StationEmulator& board = bench.Connect(DeviceKind::Board);
+    Form_GSM->FormActivate();
+    Form_GSM->show();
+    EXPECT_EQ(Cell(0, 1), "Ma%rie$ 2");
+
+    Form_GSM->BitBtn_Save->click();
+
+    ASSERT_TRUE(WaitUntil([] { return Form_GSM->ConfigStep() == 0; }, 5000));
+    const auto log = board.ProgrammingLog();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[2].command, "$GSMF0612345678xxMarie 2" + std::string(15, ' ') + "%");
+    EXPECT_EQ(board.Commands().size(), 3u);
+    EXPECT_EQ(bench.ReadProjectFile(".gsm"), stored);
+}
+
 // ---- the board
 
 TEST(GsmBoard, SaveWithABoardProgramsItThreeCommandsHalfASecondApart) {
@@ -271,6 +427,33 @@ TEST(GsmBoard, BadNumbersAreNamedAndNothingIsSent) {
     Form_GSM->ProgramGSM();
     EXPECT_EQ(Form_GSM->Label_Commentaire->text(), "Erreur ligne 2 ");
     RunEventsFor(700);
+    EXPECT_TRUE(board.ProgrammingLog().empty());
+}
+
+TEST(GsmBoard, NoNumberProgramsNothingAndTheSaveSaysTheBoardWasNotProgrammed) {
+    SettingsBench bench;
+    bench.OpenProject("Ballon", "", GsmFile(kPhones, "2", "0"));
+    Load();
+    bench.OpenProject("Ballon", "", GsmFile("", "4", "1"), "Other");
+    Load();
+    StationEmulator& board = bench.Connect(DeviceKind::Board);
+    Form_GSM->FormActivate();
+    Form_GSM->show();
+
+    std::string reason;
+    EXPECT_FALSE(Form_GSM->ProgramGSM(&reason));
+    EXPECT_EQ(reason, "Aucun numéro de téléphone : rien n'est envoyé à la carte");
+    EXPECT_EQ(Form_GSM->Label_Commentaire->text(), QString::fromUtf8(reason));
+    EXPECT_EQ(FontColour(Form_GSM->Label_Commentaire), kRed);
+
+    Form_GSM->BitBtn_Save->click();
+
+    EXPECT_EQ(Form_GSM->Label_Message->text(),
+              QString::fromUtf8("Fichier OK, carte non programmée"));
+    EXPECT_EQ(FontColour(Form_GSM->Label_Message), kRed);
+    EXPECT_EQ(bench.ReadProjectFile(".gsm"), GsmFile("", "4", "1"));
+    RunEventsFor(1700);
+    EXPECT_FALSE(Form_GSM->isHidden());
     EXPECT_TRUE(board.ProgrammingLog().empty());
 }
 

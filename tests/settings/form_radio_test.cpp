@@ -12,12 +12,14 @@
 #include <QTest>
 #include <QTimer>
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "app/call_trace.h"
 #include "app/controls.h"
+#include "app/dialogs.h"
 #include "app/forms.h"
 #include "app/pause.h"
 #include "console/form_base.h"
@@ -231,6 +233,142 @@ TEST(RadioWindow, SaveSendsWritesAndHidesASecondLaterTellingWhatWasProgrammed) {
         EXPECT_TRUE(WaitUntil([] { return Form_Radio->isHidden(); }, 3000));
         EXPECT_TRUE(Form_Radio->Label_Message->isHidden());
     }
+}
+
+// Each command the device received holds one "$", at its start, and one "%", before its CR LF.
+void ExpectWholeCommands(const StationEmulator& device) {
+    for (const ReceivedCommand& command : device.Commands()) {
+        SCOPED_TRACE(command.bytes);
+        ASSERT_GE(command.bytes.size(), 4u);
+        EXPECT_EQ(command.bytes[0], '$');
+        EXPECT_EQ(command.bytes.find_first_of("$%\r\n", 1), command.bytes.size() - 3);
+        EXPECT_EQ(command.bytes.substr(command.bytes.size() - 3), "%\r\n");
+    }
+}
+
+TEST(RadioWindow, ValuesFromTheFileGoOutAsOneWholeCommandAndASaveKeepsTheFileAsItWas) {
+    const struct {
+        const char* label;
+        std::string radio;
+        const char* choice;
+        int index;  // of the channel in use on the selector
+    } cases[] = {
+        {"PercentInTheValue", RadioFile("869.4%50", "20", {"869.450", "869.4%50"}), "$F=9450%\r\n",
+         1},
+        // The code's last place falls on the unit's blank, as for any short value.
+        {"DollarInTheValue", RadioFile("$869.45", "20", {"$869.45"}), "$F=945 %\r\n", 0},
+        {"ShortValue", RadioFile("869.45", "20", {"869.45", "869.5"}), "$F=945 %\r\n", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        SettingsBench bench;
+        bench.OpenProject("Ballon", c.radio, "");
+        Load();
+        StationEmulator& board = bench.Connect(DeviceKind::Board);
+        Form_Radio->FormActivate();
+        Form_Radio->show();
+
+        Form_Radio->BitBtn_Save->click();
+
+        ASSERT_TRUE(WaitUntil([&] { return board.Commands().size() >= 2; }, 3000));
+        RunEventsFor(50);
+        const std::vector<ReceivedCommand> commands = board.Commands();
+        ASSERT_EQ(commands.size(), 2u);
+        ExpectWholeCommands(board);
+        EXPECT_EQ(commands[1].bytes, c.choice);
+        EXPECT_EQ(bench.ReadProjectFile(".radio"), c.radio);
+        EXPECT_EQ(Form_Radio->uESelector_Frequency->ItemIndex(), c.index);
+        EXPECT_FALSE(Form_Radio->Modified());
+    }
+}
+
+TEST(RadioWindow, FileThatCannotBeReadIsToldAndWhatIsOnShowIsNeitherSavedNorSent) {
+    const struct {
+        const char* label;
+        std::string radio;  // empty: none
+        bool folder;        // a folder in the file's place
+    } cases[] = {
+        {"Missing", "", false},
+        {"Folder", "", true},
+        {"WrongStructure", "[RADIO]\r\nvalue = 868.800\r\nPOWER = 14\r\n[LIST]\r\n", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        SettingsBench bench;
+        bench.OpenProject("Ballon", kBallonRadio, "");
+        Load();
+        bench.OpenProject("Fusee", c.radio, "", "Other");
+        const std::string path = bench.ProjectFile(".radio");
+        if (c.folder) std::filesystem::create_directories(path + "/inside");
+        Load();
+        EXPECT_FALSE(Form_Radio->RadioRead());
+        EXPECT_FALSE(Form_Radio->Label_FileProblem->isHidden());
+        EXPECT_TRUE(Form_Radio->Label_FileProblem->text().startsWith("Fichier radio non lu : "))
+            << Form_Radio->Label_FileProblem->text().toStdString();
+        StationEmulator& board = bench.Connect(DeviceKind::Board);
+        Form_Radio->FormActivate();
+        Form_Radio->show();
+
+        // Neither the board update nor a station's identification sends it.
+        std::string reason;
+        EXPECT_FALSE(Form_Radio->SendRadioSettings(&reason));
+        EXPECT_EQ(reason, "Fichier radio non lu : aucun canal envoyé");
+        TurnTo(1);
+        Form_Radio->BitBtn_Save->click();
+
+        EXPECT_EQ(Form_Radio->Label_FileProblem->text(),
+                  QString::fromUtf8("Fichier radio non lu : rien n'est enregistré ni envoyé"));
+        EXPECT_TRUE(Form_Radio->Label_Message->isHidden());
+        EXPECT_FALSE(Form_Radio->Timer_Message->isActive());
+        if (c.folder)
+            EXPECT_TRUE(std::filesystem::is_directory(path));
+        else
+            EXPECT_EQ(bench.ReadProjectFile(".radio"), c.radio.empty() ? "<no file>" : c.radio);
+        RunEventsFor(100);
+        EXPECT_EQ(bench.Received(), "");
+        EXPECT_TRUE(board.ProgrammingLog().empty());
+    }
+
+    // A file read whole again clears the complaint.
+    SettingsBench bench;
+    bench.OpenProject("Ballon", "", "");
+    Load();
+    ASSERT_FALSE(Form_Radio->Label_FileProblem->isHidden());
+    bench.OpenProject("Ballon", kBallonRadio, "", "Good");
+    Load();
+    EXPECT_TRUE(Form_Radio->RadioRead());
+    EXPECT_TRUE(Form_Radio->Label_FileProblem->isHidden());
+}
+
+TEST(RadioWindow, SaveThatCannotWriteTheFileSendsNothingAndSaysSoInFrench) {
+    SettingsBench bench;
+    bench.OpenProject("Ballon", kBallonRadio, "");
+    Load();
+    StationEmulator& board = bench.Connect(DeviceKind::Board);
+    Form_Radio->FormActivate();
+    Form_Radio->show();
+    TurnTo(1);
+    // A folder has taken the file's place: the file cannot be replaced.
+    const std::string path = bench.ProjectFile(".radio");
+    std::filesystem::remove(path);
+    std::filesystem::create_directories(path + "/inside");
+
+    Form_Radio->BitBtn_Save->click();
+
+    const auto& dialogs = bench.Windows().Dialogs();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].kind, TDialogKind::Error);
+    EXPECT_TRUE(dialogs[0].text.startsWith(
+        QString::fromUtf8("Les réglages radio n'ont pas été enregistrés ni envoyés.\n"
+                          "Impossible d'écrire le fichier ")))
+        << dialogs[0].text.toStdString();
+    EXPECT_FALSE(Form_Radio->Label_FileProblem->isHidden());
+    EXPECT_TRUE(Form_Radio->Modified());
+    EXPECT_EQ(Form_Radio->Radio().Frequency, "869.450 MHz");
+    EXPECT_TRUE(Form_Radio->Label_Message->isHidden());
+    RunEventsFor(1200);
+    EXPECT_FALSE(Form_Radio->isHidden());
+    EXPECT_EQ(bench.Received(), "");
+    EXPECT_TRUE(board.Commands().empty());
 }
 
 TEST(RadioWindow, CancelGoesBackToTheSavedChannelAndHidesAtOnce) {

@@ -195,16 +195,83 @@ TEST(GsmProgram, BuildsScheduleCountAndPhoneBookFromTheSettings) {
               "$GSMPD=12/05/2019@10:05R=05400N=002A=1%\r\n");
 }
 
-TEST(GsmProgram, NoPhoneSendsAnEmptyBookAndALongIdentityIsSentWhole) {
-    TGsmSettings gsm;
+TEST(GsmProgram, NoPhoneBuildsNothingAndSaysWhyAndALongIdentityIsSentWhole) {
+    TGsmSettings gsm = DefaultGsmSettings("01/06/2025");
     TGsmRows rows;
     TGsmProgram program = BuildGsmProgram(rows, gsm, "2", false);
-    EXPECT_EQ(program.Count, "$GSMS00%\r\n");
-    EXPECT_EQ(program.Phones, "$GSMF%\r\n");
+    EXPECT_FALSE(program.Built());
+    EXPECT_TRUE(program.NoPhone);
+    EXPECT_TRUE(program.Schedule.empty() && program.Count.empty() && program.Phones.empty());
+    EXPECT_EQ(program.Refusal(), "Aucun numéro de téléphone : rien n'est envoyé à la carte");
 
     rows[0] = {"0612345678", std::string(25, 'i')};
     program = BuildGsmProgram(rows, gsm, "2", false);
+    EXPECT_TRUE(program.Built());
+    EXPECT_TRUE(program.Refusal().empty());
     EXPECT_EQ(program.Phones, "$GSMF0612345678xx" + std::string(25, 'i') + "%\r\n");
+}
+
+TEST(GsmProgram, BytesThatWouldEndOrSplitACommandAreLeftOutOfEveryField) {
+    TGsmSettings gsm;
+    gsm.StartDate = "12/05/$2019";
+    gsm.StartTime = "10:%05:00";
+    gsm.Period = "01:30:00";
+    TGsmRows rows;
+    rows[0] = {"0612345678", "Ma%ri;e$\r\n"};
+    rows[2] = {"0698765432", "%;$"};
+    const TGsmProgram program = BuildGsmProgram(rows, gsm, "2%", true);
+    ASSERT_TRUE(program.Built());
+    EXPECT_EQ(program.Schedule, "$GSMPD=12/05/2019@10:05R=05400N=002A=1%\r\n");
+    EXPECT_EQ(program.Phones, "$GSMF0612345678xxMarie" + std::string(17, ' ') + "0698765432xx" +
+                                  std::string(22, ' ') + "%\r\n");
+    for (const std::string* command : {&program.Schedule, &program.Count, &program.Phones}) {
+        SCOPED_TRACE(*command);
+        EXPECT_EQ(command->find_first_of("$%\r\n", 1), command->size() - 3);
+    }
+}
+
+TEST(GsmFile, WriterWritesOnlyWhatTheReaderTakesBack) {
+    const struct {
+        const char* label;
+        std::string date, time, period, count;
+        std::string calls;  // the lines after "[CALLS]" as written
+    } cases[] = {
+        {"NoStartValue", "", "", "00:15:00", "10", "Start=\r\nPeriod=00:15:00\r\nSMSNb=10\r\n"},
+        {"DateWithoutTime", "01/06/2025", "", "00:15:00", "10",
+         "Start=\r\nPeriod=00:15:00\r\nSMSNb=10\r\n"},
+        {"ShortPeriodAndCountWithALetter", "01/06/2025", "09:00:00", "1:30", "12a",
+         "Start=01/06/2025@09:00:00\r\nPeriod=\r\nSMSNb=\r\n"},
+        {"AllGood", "01/06/2025", "09:00:00", "01:30:00", "12",
+         "Start=01/06/2025@09:00:00\r\nPeriod=01:30:00\r\nSMSNb=12\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TGsmSettings gsm;
+        gsm.StartDate = c.date;
+        gsm.StartTime = c.time;
+        gsm.Period = c.period;
+        TGsmRows rows;
+        rows[0] = {"0612345678", "Marie"};
+        const std::string file = FormatGsmFile(rows, gsm, c.count, true);
+        EXPECT_EQ(file, "[GSM]\r\n[PHONES]\r\n0612345678xx;Marie\r\n[CALLS]\r\n" + c.calls +
+                            "AltiSMS=1\r\n");
+
+        // Read back over a new project's settings: nothing refused, every position reached, and
+        // what was not written keeps the default.
+        TGsmSettings read = DefaultGsmSettings("02/02/2026");
+        const TGsmReadResult result = ParseGsmFile(file, read);
+        EXPECT_TRUE(result.ErrorText().empty());
+        EXPECT_FALSE(result.ValueFailed);
+        EXPECT_EQ(result.ValuesReached, 4);
+        EXPECT_TRUE(read.AltiSMS);
+        EXPECT_EQ(read.PhoneCount, 1);
+        // A second save of what was read writes it again unchanged.
+        const std::string again = FormatGsmFile(rows, read, read.SMSCount, read.AltiSMS);
+        TGsmSettings reread = DefaultGsmSettings("03/03/2027");
+        ParseGsmFile(again, reread);
+        EXPECT_EQ(reread, read);
+        EXPECT_EQ(FormatGsmFile(rows, reread, reread.SMSCount, reread.AltiSMS), again);
+    }
 }
 
 TEST(GsmProgram, BadNumbersBuildNothingAndAreNamedByRow) {

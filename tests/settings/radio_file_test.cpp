@@ -107,6 +107,53 @@ TEST(RadioFile, WriterDropsTheUnitAndWritesThePowerWhole) {
               "869.525\r\n");
 }
 
+TEST(RadioFile, SavingWhatWasReadWritesTheSameFileWhateverTheWidthOfItsValues) {
+    const struct {
+        const char* label;
+        std::string value;
+        std::vector<std::string> list;
+    } cases[] = {
+        {"Short", "869.45", {"869.45", "869.5", "869.525"}},
+        {"Long", "869.4500", {"869.4500", "868.95000"}},
+        {"TrailingBlanks", "869.450  ", {"869.450  ", " 869.6"}},
+        {"Empty", "", {""}},
+        {"NoList", "869.450", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::string file = "[RADIO]\r\nVALUE = " + c.value + "\r\nPOWER = 20\r\n[LIST]\r\n";
+        for (const std::string& line : c.list) file += line + "\r\n";
+        TRadio radio;
+        ASSERT_EQ(ParseRadioFile(file, radio), 0);
+        EXPECT_EQ(FormatRadioFile(radio), file);
+        TRadio again;
+        ASSERT_EQ(ParseRadioFile(FormatRadioFile(radio), again), 0);
+        EXPECT_EQ(again, radio);
+    }
+    // The channel in use still matches its list entry after the save.
+    TRadio radio;
+    ParseRadioFile("[RADIO]\r\nVALUE = 869.45\r\nPOWER = 20\r\n[LIST]\r\n869.45\r\n", radio);
+    TRadio again;
+    ParseRadioFile(FormatRadioFile(radio), again);
+    EXPECT_EQ(again.Frequency, "869.45 MHz");
+    EXPECT_EQ(again.List[0], again.Frequency);
+}
+
+TEST(RadioChannels, ChoiceLeavesOutBytesThatWouldEndOrStartACommand) {
+    const struct {
+        const char* frequency;
+        const char* command;
+    } cases[] = {{"869.450 MHz", "$F=9450%\r\n"},
+                 {"869.4%50 MHz", "$F=9450%\r\n"},
+                 {"8$69.450 MHz", "$F=9450%\r\n"},
+                 {"$%869.450 MHz", "$F=9450%\r\n"},
+                 {"%%%", "$F=%\r\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frequency);
+        EXPECT_EQ(RadioChannelChoiceCommand(c.frequency), c.command);
+    }
+}
+
 TEST(RadioChannels, WordsFollowFromTheFrequencyAndMatchTheBoardsTable) {
     const struct {
         long long hertz;
