@@ -20,6 +20,7 @@
 #include "console/recording_rules.h"
 #include "serial/serial_port.h"
 #include "support/link_session.h"
+#include "support/record_bar_look.h"
 #include "support/wait_until.h"
 #include "workspace/text_file.h"
 
@@ -191,29 +192,13 @@ TEST_F(LinkFaults, ASilentStationBlocksNothingAndWhatItSaysWhenItSpeaksAgainIsRe
     EXPECT_EQ(DataFile(), DataLines(sent) + DataLines(after));
 }
 
-namespace {
-
-// Which of the record, pause and stop pictures are shown: record idle, record active, record
-// greyed, pause idle, pause active, stop idle, stop active ("1" shown).
-std::string Look() {
-    std::string look;
-    for (const TImage* image : {Form_Base->Image_RecordEnable, Form_Base->Image_RecordActivate,
-                                Form_Base->Image_RecordDisable, Form_Base->Image_PauseEnable,
-                                Form_Base->Image_PauseActivate, Form_Base->Image_StopEnable,
-                                Form_Base->Image_StopActivate})
-        look += image->isHidden() ? '0' : '1';
-    return look;
-}
-
-}  // namespace
-
 TEST_F(LinkFaults, ARecordingCutByALostLinkIsPausedAndNothingIsOfferedWithoutADevice) {
     Stream(Plan(60, 21));
     station->UnplugMidLine();
     ASSERT_TRUE(WaitUntil([&] { return !Form_Base->SerialPort->Active(); }, 5000));
 
     // Paused from that moment: record greyed (no device to record from), stop still offered.
-    EXPECT_EQ(Look(), "0010011");
+    EXPECT_EQ(RecordBarLook(), "0010011");
     EXPECT_EQ(Form_Base->FLinkState, lsPaused);
     EXPECT_TRUE(session.Button("BitBtn_Connexion")->isEnabled());
 
@@ -228,7 +213,7 @@ TEST_F(LinkFaults, ARecordingCutByALostLinkIsPausedAndNothingIsOfferedWithoutADe
 
     // Stopped: still nothing to record from, so record is not offered.
     emit Form_Base->Image_StopActivate->clicked(Form_Base->Image_StopActivate);
-    EXPECT_EQ(Look(), "0010000");
+    EXPECT_EQ(RecordBarLook(), "0010000");
     ASSERT_TRUE(WaitUntil([] { return !Form_Base->FFilesOpen; }, 5000));
     EXPECT_TRUE(FileExists(Form_Base->FDataGPSStem + "001.csv"));
     EXPECT_FALSE(FileExists(Form_Base->FDataStem + "002.csv"));
@@ -239,7 +224,7 @@ TEST_F(LinkFaults, ARecordingCutByALostLinkIsPausedAndNothingIsOfferedWithoutADe
     station = &session.AddUsbDevice('S', "ST654321");
     session.Click("BitBtn_Connexion");
     ASSERT_TRUE(WaitUntil([] { return Form_Base->FDeviceKind == dkStation; }, 5000));
-    EXPECT_EQ(Look(), "1010000");
+    EXPECT_EQ(RecordBarLook(), "1010000");
     EXPECT_FALSE(message->isVisible());
 }
 
@@ -259,7 +244,7 @@ TEST_F(LinkFaults, ARecordingCutByALostLinkResumesInItsOwnFilesOnceLinkedAgain) 
         [] { return Form_Base->FDeviceKind == dkStation && Form_Base->FLinkState == lsIdle; },
         5000));
     // Still shown paused, record offered to resume it.
-    EXPECT_EQ(Look(), "1010011");
+    EXPECT_EQ(RecordBarLook(), "1010011");
     EXPECT_EQ(Form_Base->Image_RecordActivate->toolTip(), "Reprise enregistrement");
 
     const std::vector<std::string> after = Stream(Plan(80, 32));

@@ -15,8 +15,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QSignalSpy>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <fstream>
@@ -841,4 +841,3 @@ TEST_F(MissionLines, TextMessagesCloserThanTheTimerStillHaveTheirWindowsClosedOn
                                       [](const QPointer<QWidget>& w) { return w.isNull(); });
     EXPECT_GE(closed, 2);
 }
-

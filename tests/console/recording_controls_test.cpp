@@ -38,6 +38,7 @@
 #include "support/expected_recording.h"
 #include "support/link_session.h"
 #include "support/merge_reference.h"
+#include "support/record_bar_look.h"
 #include "support/temp_home.h"
 #include "workspace/form_start.h"
 #include "workspace/text_file.h"
@@ -86,17 +87,6 @@ TEST(RecordingTimers, ExistWithTheirIntervalsAndAreStoppedAtCreation) {
 
 enum class TAction { Record, Pause, Stop };
 
-// Which of the nine pictures are shown, in the order record idle, record active, record greyed,
-// pause idle, pause active, stop idle, stop active ("1" shown).
-std::string Look() {
-    std::string look;
-    for (const TImage* image : {Form_Base->Image_RecordEnable, Form_Base->Image_RecordActivate,
-                                Form_Base->Image_RecordDisable, Form_Base->Image_PauseEnable,
-                                Form_Base->Image_PauseActivate, Form_Base->Image_StopEnable,
-                                Form_Base->Image_StopActivate})
-        look += image->isHidden() ? '0' : '1';
-    return look;
-}
 const char* const kReady = "1110000";
 const char* const kRecording = "0011111";
 const char* const kPaused = "1110011";
@@ -162,7 +152,7 @@ TEST_P(RecordingActions, ChangeThePicturesAndTheRecordingByProjectType) {
         Press(c.actions[k]);
     }
 
-    EXPECT_EQ(Look(), c.look);
+    EXPECT_EQ(RecordBarLook(), c.look);
     EXPECT_EQ(Form_Base->Image_RecordActivate->toolTip(), QString::fromUtf8(c.recordHint));
     EXPECT_EQ(Form_Base->FLinkState, c.linkState);
     EXPECT_EQ(Form_Base->Timer_CloseFile->isActive(), c.closeTimer);
@@ -341,7 +331,7 @@ TEST(RecordingActionsBalloon, ClickOnTheIdlePausePicturePausesAndStopsTheChrono)
     emit Form_Base->Image_PauseEnable->clicked(Form_Base->Image_PauseEnable);
 
     // Record active over nothing, pause active, stop as it was.
-    EXPECT_EQ(Look(), "0100111");
+    EXPECT_EQ(RecordBarLook(), "0100111");
     EXPECT_EQ(Form_Base->FLinkState, lsPaused);
     EXPECT_TRUE(Form_Base->Timer_CloseFile->isActive());
     EXPECT_FALSE(Form_Base->Timer_Chrono->isActive());
@@ -359,7 +349,7 @@ TEST(RecordingActionsBalloon, ClickOnTheIdlePausePictureWithoutOpenFilesOnlyStop
 
     emit Form_Base->Image_PauseEnable->clicked(Form_Base->Image_PauseEnable);
 
-    EXPECT_EQ(Look(), kReady);
+    EXPECT_EQ(RecordBarLook(), kReady);
     EXPECT_EQ(Form_Base->FLinkState, lsIdle);
     EXPECT_FALSE(Form_Base->Timer_CloseFile->isActive());
     EXPECT_FALSE(Form_Base->Timer_Chrono->isActive());
@@ -436,7 +426,7 @@ TEST(HoverSwapPanel, LeavesPlacesWhoseActivePictureIsHidden) {
 
     SendMove(Form_Base->Panel_Sequence);
 
-    EXPECT_EQ(Look(), kReady);
+    EXPECT_EQ(RecordBarLook(), kReady);
 }
 
 // ---- start of the balloon stream
@@ -831,7 +821,7 @@ TEST(RocketStatisticsRestart, WaitsForTheRunningAcquisitionToReturn) {
               (std::vector<std::string>{kRocketColours, kRun, kSave, kMemoryMessage}));
     EXPECT_EQ(WindowCalls(session),
               (std::vector<std::string>{kRocketColours, kRun, kSave, kRocketColours, kRun}));
-    EXPECT_EQ(Look(), kRecording);
+    EXPECT_EQ(RecordBarLook(), kRecording);
 }
 
 }  // namespace
@@ -862,7 +852,7 @@ void PrintTo(const TBarSeen& bar, std::ostream* out) {
          << bar.linkState;
 }
 TBarSeen Bar() {
-    return {Look(),
+    return {RecordBarLook(),
             Form_Base->Image_RecordActivate->toolTip(),
             Form_Base->BitBtn_Connexion->isEnabled(),
             Form_Base->BitBtn_Bluetooth->isEnabled(),
@@ -938,7 +928,7 @@ TEST_F(RecordingStart, FilesThatCannotBeCreatedStartNothingAndTheBarIsAsBefore) 
     // The folder back, the same click records.
     MendDataFolder();
     Press(TAction::Record);
-    EXPECT_EQ(Look(), kRecording);
+    EXPECT_EQ(RecordBarLook(), kRecording);
     EXPECT_FALSE(Form_Base->BitBtn_Connexion->isEnabled());
     EXPECT_TRUE(station->WaitForCommand(StationCommand::StartStream(), 5000));
     EXPECT_EQ(Form_Base->FRecordNumber, 1);

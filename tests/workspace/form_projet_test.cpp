@@ -29,6 +29,7 @@
 #include "console/form_base.h"
 #include "settings/form_protocole.h"
 #include "support/app_windows.h"
+#include "support/file_bytes.h"
 #include "support/temp_home.h"
 #include "workspace/form_start.h"
 #include "workspace/project_file.h"
@@ -82,26 +83,6 @@ const QColor kButtonsBlinkColor(0x80, 0x80, 0x80);
 
 const std::string kMissionBanner = "    C O N T R O L E      M I S S I O N                ";
 const std::string kPreparationBanner = " P R E P A R A T I O N   M I S S I O N                ";
-
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
-// Every file and folder under folder, with the bytes of the files.
-std::map<std::string, std::string> Snapshot(const std::string& folder) {
-    std::map<std::string, std::string> entries;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        const std::string path = entry.path().string();
-        entries[path] = entry.is_directory() ? std::string("<dir>") : ReadBytes(path);
-    }
-    return entries;
-}
 
 // The files of a folder (the recording folders that loading may add are left out).
 std::vector<std::string> FileNames(const std::string& folder) {

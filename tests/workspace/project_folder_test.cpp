@@ -24,6 +24,7 @@
 #include "station_sim/station_emulator.h"
 #include "support/app_windows.h"
 #include "support/fake_device_map.h"
+#include "support/file_bytes.h"
 #include "support/link_session.h"
 #include "support/new_project.h"
 #include "support/temp_home.h"
@@ -34,25 +35,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
-std::map<std::string, std::string> Snapshot(const std::string& folder) {
-    std::map<std::string, std::string> entries;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        const std::string path = entry.path().string();
-        entries[path] = entry.is_directory() ? std::string("<dir>") : ReadBytes(path);
-    }
-    return entries;
-}
 
 // The program on a temporary data root, with a station behind a CP210x adapter; the windows
 // can be closed and the program started again on the same data.
