@@ -68,9 +68,9 @@ void TForm_Measures_n::ReadDisplayFile() {
         const TRocketDisplayRead read = ParseRocketDisplayFile(ReadFileBytes(path));
         if (read.HasSD) FUseSD = read.UseSD;
         if (read.HasExternSerial) FUseExternSerial = read.UseExternSerial;
-        if (read.HasChannels) {
+        if (read.HasChannels && !RecordOpen()) {
             // Held within 1 to 8 by the track bar.
-            TrackBar_Channels->setValue(read.UsedChannelCount);
+            SetTrackBarPosition(read.UsedChannelCount);
             FUsedChannelCount = TrackBar_Channels->value();
         }
         for (const auto& [k, name] : read.Names) {
@@ -98,6 +98,8 @@ void TForm_Measures_n::ReadDisplayFile() {
 }
 
 void TForm_Measures_n::BitBtn_SaveClick() {
+    // A name still in the editor is saved as Enter would have committed it.
+    CommitPendingChannelName();
     FDispFileName = DisplayFilePath();
     WriteDisplayFile(FDispFileName);
     FModified = false;
@@ -115,13 +117,14 @@ void TForm_Measures_n::BitBtn_SaveClick() {
 }
 
 void TForm_Measures_n::BitBtn_AnnulerClick() {
+    ForgetChannelNameEdit();
     ReadDisplayFile();
     for (int j = 0; j < kPages && j < PageControl_Graphs->count(); ++j) {
         PageControl_Graphs->setTabText(j,
                                        FNameLabels[j + 1] ? FNameLabels[j + 1]->text() : QString());
         PageControl_Graphs->widget(j)->setProperty("Tag", j);
     }
-    TrackBar_Channels->setValue(FUsedChannelCount);
+    SetTrackBarPosition(FUsedChannelCount);
     UpdateChannelLayout();
     FModified = false;
     hide();
