@@ -19,6 +19,7 @@
 
 #include "app/controls.h"
 #include "app/forms.h"
+#include "app/pause.h"
 #include "console/form_base.h"
 #include "measures/form_measures_n.h"
 #include "serial/serial_port.h"
@@ -227,10 +228,19 @@ TEST(RocketRecordingControls, StopOrPauseClickedDuringTheHandOverEndsTheAcquisit
         plan.channels = 1;
         plan.packets = 50;
         session.Station().SetRocketPlan(plan);
-        // Clicked right after record: it is handled while the station link closes for the
-        // raw port, before any packet is read.
-        QTimer::singleShot(0, [&session, pause] { pause ? session.Pause() : session.Stop(); });
+        // Clicked during the hand-over's wait, before the raw port is opened (the close of the
+        // station link that follows the wait handles what the user clicked meanwhile).
+        bool clicked = false;
+        SetPauseObserver([&](int milliseconds) {
+            if (clicked || milliseconds != 200 || Form_Measures_n->FRawPort ||
+                Form_Base->Image_StopActivate->isHidden())
+                return;
+            clicked = true;
+            pause ? session.Pause() : session.Stop();
+        });
         session.Record();
+        SetPauseObserver(nullptr);
+        ASSERT_TRUE(clicked);
 
         EXPECT_TRUE(session.DialogTexts().empty());
         EXPECT_FALSE(Form_Base->FAcquiring);
