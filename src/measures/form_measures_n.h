@@ -145,6 +145,8 @@ public:
     int FTestRemaining = 0;
 
     std::string FDispFileName;
+    // The project's display file is there but could not be read: the save leaves it alone.
+    bool FDisplayFileUnread = false;
     bool FUseSD = false;
     bool FUseExternSerial = false;
 

@@ -2,6 +2,9 @@
 // and rate, name and colour editing, the phase layouts, the display file with save and cancel,
 // the board programming, the test measures and the record folder.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,8 +19,10 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QWheelEvent>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -405,6 +410,75 @@ TEST(RocketDisplayFile, CancelBringsBackTheSavedNameAndHides) {
     EXPECT_EQ(Window().PageControl_Graphs->tabText(1), "V2");
     EXPECT_FALSE(Window().isVisible());
     EXPECT_FALSE(Window().FModified);
+}
+
+// A display file that is there but cannot be opened, whoever runs the test (root included): a
+// socket bound at its path.
+class UnreadableFile {
+public:
+    explicit UnreadableFile(const std::string& path) : FPath(path) {
+        FSocket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (FSocket < 0 || path.size() >= sizeof address.sun_path)
+            throw std::runtime_error("no socket for " + path);
+        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+        if (::bind(FSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            throw std::runtime_error("cannot bind " + path);
+    }
+    ~UnreadableFile() { Remove(); }
+    void Remove() {
+        if (FSocket < 0) return;
+        ::close(FSocket);
+        FSocket = -1;
+        std::filesystem::remove(FPath);
+    }
+
+private:
+    std::string FPath;
+    int FSocket = -1;
+};
+
+TEST(RocketDisplayFile, AFileThatCannotBeReadIsToldAndNeverWrittenOver) {
+    RocketSession session(8, 'B');
+    session.AnswerWith(mrNo);
+    session.Connect();
+    session.UseChannels(3);
+    Window().BitBtn_SaveClick();
+    const std::string saved = FileBytes(Window().DisplayFilePath());
+    std::filesystem::rename(Window().DisplayFilePath(), Window().DisplayFilePath() + ".kept");
+    const std::size_t boxesBefore = session.DialogTexts().size();
+
+    UnreadableFile unreadable(Window().DisplayFilePath());
+    Window().BuildChannelControls();  // as a project load does
+    std::vector<QString> boxes = session.DialogTexts();
+    ASSERT_EQ(boxes.size(), boxesBefore + 1);
+    EXPECT_TRUE(boxes.back().contains(QString::fromUtf8("n'ont pas été lus")))
+        << boxes.back().toStdString();
+
+    // The message of the first save has gone with its timer.
+    ASSERT_TRUE(WaitUntil([] { return Window().Label_Message->isHidden(); }, 5000));
+    Window().show();
+    session.Station().ClearCommands();
+    QTest::mouseClick(Window().BitBtn_Save, Qt::LeftButton);
+    boxes = session.DialogTexts();
+    ASSERT_EQ(boxes.size(), boxesBefore + 2);
+    EXPECT_TRUE(boxes.back().contains(QString::fromUtf8("n'est pas remplacé")))
+        << boxes.back().toStdString();
+    EXPECT_TRUE(std::filesystem::is_socket(Window().DisplayFilePath()));
+    EXPECT_TRUE(Window().Label_Message->isHidden());
+    RunEventsFor(200);
+    EXPECT_TRUE(session.Station().Commands().empty());
+
+    // Readable again: the cancel reads it and the save writes it back as it was.
+    unreadable.Remove();
+    std::filesystem::rename(Window().DisplayFilePath() + ".kept", Window().DisplayFilePath());
+    QTest::mouseClick(Window().BitBtn_Annuler, Qt::LeftButton);
+    Window().show();
+    QTest::mouseClick(Window().BitBtn_Save, Qt::LeftButton);
+    EXPECT_EQ(FileBytes(Window().DisplayFilePath()), saved);
+    EXPECT_EQ(Window().Label_Message->text(), "Carte et Fichier OK");
+    EXPECT_EQ(session.DialogTexts().size(), boxesBefore + 2);
 }
 
 // ---- board
