@@ -579,6 +579,7 @@ void TForm_Base::Panel_MissionResize() {
 void TForm_Base::EnterMissionPhase() {
     TraceCall("EnterMissionPhase");
     FPhase = mpMission;
+    Form_8Measures->StopTestMeasures();
     BitBtn_Connexion->setToolTip(QString::fromUtf8("Connexion à une station Zobalu"));
     BitBtn_Bluetooth->setEnabled(true);
 

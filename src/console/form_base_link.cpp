@@ -95,6 +95,7 @@ void TForm_Base::ReleaseStaleLink() {
 }
 
 void TForm_Base::CloseLink() {
+    Form_8Measures->StopTestMeasures();
     if (!SerialPort->Active()) return;
     // The device leaves its link mode; no answer is awaited.
     SerialPort->WriteData(StationCommand::Quit());
@@ -174,6 +175,7 @@ void TForm_Base::LinkLost() {
     // port closes, so that a hand-over run by the close does not ask for this again.
     SerialPort->Close();
     FLinkLostPending = false;
+    Form_8Measures->StopTestMeasures();
     Label_DeviceType->hide();
     Label_DeviceConnected->hide();
     Image_RecordEnable->hide();

@@ -19,6 +19,16 @@ std::string PadRight(const std::string& text, std::size_t width, char filler) {
     return text + std::string(width - text.size(), filler);
 }
 
+// The longest start of a UTF-8 text that holds at most maxBytes bytes and ends between two
+// characters, never inside one.
+std::string Utf8Prefix(const std::string& text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes) return text;
+    std::size_t end = maxBytes;
+    // A continuation byte (10xxxxxx) belongs to the character begun before it.
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end);
+}
+
 }  // namespace
 
 namespace StationCommand {
@@ -103,7 +113,7 @@ std::string SmsTest() {
 }
 
 std::string SdFileName(const std::string& projectName) {
-    return Framed("SDN=" + PadRight(projectName, 8, '_').substr(0, 8));
+    return Framed("SDN=" + PadRight(Utf8Prefix(RemoveCommandBreakers(projectName), 8), 8, '_'));
 }
 
 std::string MeasurePeriod(const std::string& periodText) {
@@ -112,7 +122,8 @@ std::string MeasurePeriod(const std::string& periodText) {
 
 std::string ChannelNames(const std::array<std::string, 8>& names) {
     std::string body = "DCN";
-    for (const std::string& name : names) body += "," + name;
+    // A name read from a file may hold what would end the command or shift its fields.
+    for (const std::string& name : names) body += "," + RemoveCommandBreakers(name, ",");
     return Framed(body);
 }
 

@@ -58,11 +58,13 @@ std::string SdRecording(bool on);       // "$SD1%\r\n" / "$SD0%\r\n"
 std::string SmsTest();                  // "$GSMT%\r\n"
 
 // Commands with fields.
-// "$SDN=" + name padded with "_" to 8 then cut to 8 + "%\r\n".
+// "$SDN=" + name + "%\r\n": the project name without "%", "$", CR, LF, cut to at most 8 bytes
+// between two UTF-8 characters, then padded with "_" to 8 bytes.
 std::string SdFileName(const std::string& projectName);
 // "$P" + period text with "0" in front up to 5 characters (longer sent whole) + "%\r\n".
 std::string MeasurePeriod(const std::string& periodText);
-// "$DCN" + ("," + name) for channels 1 to 8 + "%\r\n".
+// "$DCN" + ("," + name) for channels 1 to 8 + "%\r\n"; "%", "$", ",", CR and LF are left out of
+// the names.
 std::string ChannelNames(const std::array<std::string, 8>& names);
 // "$C" + count in decimal + "%", with CR LF or not depending on the sender.
 std::string ChannelCount(int count, bool withCrLf);

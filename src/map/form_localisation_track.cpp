@@ -6,7 +6,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineSeries>
-#include <QLocale>
 #include <QTimer>
 
 #include "app/call_trace.h"
@@ -19,18 +18,14 @@ QString Q(const std::string& text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-// From the first GPS line on, every number formatted or read with the application's default
-// settings uses "." as its decimal separator, as the GPS lines and the map page do.
-void UseDecimalPoint() {
-    if (QLocale().decimalPoint() != QStringLiteral(".")) QLocale::setDefault(QLocale::c());
-}
-
 }  // namespace
 
 void TForm_localisation::AddGPSPoint(const std::string& Frame, int Index) {
     TraceCall("Form_localisation.AddGPSPoint");
     FLastPointIndex = Index;
-    UseDecimalPoint();
+    // The map's numbers are read and written with "." whatever the user's settings (gps_track),
+    // and the program's default locale stays the user's: the dates and times of the records
+    // and the other windows' numbers keep their format.
 
     const TGpsFix fix = ConvertGpsLine(Frame);
     Label_GPSDate->setText(Q(fix.DateText));

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -158,7 +159,11 @@ void TForm_8Measures::BuildControls() {
     Edit_ChannelName->setObjectName("Edit_ChannelName");
     Edit_ChannelName->setGeometry(0, 22, 83, 23);
     Edit_ChannelName->setMaxLength(10);
+    // The names go into the board's "$DCN" command, one field each.
+    Edit_ChannelName->setValidator(
+        new TCommandTextValidator(QStringLiteral(","), Edit_ChannelName));
     Edit_ChannelName->hide();
+    Edit_ChannelName->installEventFilter(this);
     connect(Edit_ChannelName, &QLineEdit::returnPressed, this,
             [this] { Edit_ChannelNameKeyPress('\r'); });
 
@@ -355,6 +360,13 @@ void TForm_8Measures::hideEvent(QHideEvent* event) {
 }
 
 bool TForm_8Measures::eventFilter(QObject* watched, QEvent* event) {
+    // Escape drops what the name editor holds (where Escape also cancels the window, the cancel
+    // button takes it first).
+    if (watched == Edit_ChannelName && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        ForgetNameEditor();
+        return true;
+    }
     if (event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         // A click on a column's control reaches the panel too, when that control leaves it.
@@ -391,6 +403,7 @@ std::vector<std::string> TForm_8Measures::ChannelNames() const {
 
 void TForm_8Measures::BuildChannelControls() {
     TraceCall("Form_8Measures.BuildChannelControls");
+    ForgetNameEditor();
     FChannelCount = Form_protocole->FProtocole.Frame.ChannelCount;
     const int columns = std::min(FChannelCount, kMaxColumns);
     for (int k = 1; k <= columns; ++k) {
@@ -442,7 +455,7 @@ void TForm_8Measures::BuildChannelControls() {
 }
 
 void TForm_8Measures::FreeColumn(int k) {
-    if (Edit_ChannelName->property("Tag").toInt() == k) Edit_ChannelName->hide();
+    if (Edit_ChannelName->property("Tag").toInt() == k) ForgetNameEditor();
     delete FTagLabels[k];
     delete FNameLabels[k];
     delete FValueLabels[k];
@@ -499,7 +512,18 @@ void TForm_8Measures::Edit_ChannelNameKeyPress(char key) {
         FNameLabels[edited]->setText(Edit_ChannelName->text());
         FModified = true;
     }
+    // Stored: a later click on a name must not store it again, over a newer name.
+    ForgetNameEditor();
+}
+
+void TForm_8Measures::ForgetNameEditor() {
     Edit_ChannelName->hide();
+    Edit_ChannelName->clear();
+    Edit_ChannelName->setProperty("Tag", 0);
+}
+
+void TForm_8Measures::CommitNameEditor() {
+    if (!Edit_ChannelName->isHidden()) Edit_ChannelNameKeyPress('\r');
 }
 
 void TForm_8Measures::Panel_ChannelsClick() {
@@ -541,44 +565,9 @@ void TForm_8Measures::SetPreparationLayout() {
         widget->show();
     GroupBox_Channels->move(GroupBox_Channels->x(), 87);
     GroupBox_Recurrence->setEnabled(Form_Start->FProjectType == "Pludo2");
-    CheckBox_UseSD->setChecked(FUseSD);
-
-    if (FUseExternSerial) {
-        CheckBox_UseExternSerialData->setChecked(true);
-        CheckBox_VisuExtData->setChecked(true);
-        for (QWidget* widget :
-             {static_cast<QWidget*>(Memo_ExternSerialData), static_cast<QWidget*>(ToggleBox_Text),
-              static_cast<QWidget*>(ToggleBox_Hexa)})
-            widget->show();
-        const int index = FindExternPortIndex(FExternPortName);
-        if (index != 9999) {
-            CheckBox_Redirection->setChecked(true);
-            CheckBox_Redirection->move(CheckBox_Redirection->x(), -2);
-            SerialPortList_Ext->show();
-            SerialPortList_Ext->setCurrentIndex(index);
-            BitBtn_Connexion->setEnabled(true);
-        } else {
-            CheckBox_Redirection->setChecked(false);
-            CheckBox_Redirection->move(CheckBox_Redirection->x(), 13);
-            SerialPortList_Ext->hide();
-            BitBtn_Connexion->setEnabled(false);
-            FExternPortName = "COM---";
-            SerialPortList_Ext->SetText(QStringLiteral("COM---"));
-        }
-    } else {
-        CheckBox_UseExternSerialData->setChecked(false);
-        Button_StartTest->setEnabled(false);
-        BitBtn_Connexion->setEnabled(false);
-        CheckBox_Redirection->setChecked(false);
-        CheckBox_Redirection->move(CheckBox_Redirection->x(), 13);
-        SerialPortList_Ext->hide();
-        FExternPortName = "COM---";
-        SerialPortList_Ext->SetText(QStringLiteral("COM---"));
-        CheckBox_VisuExtData->setChecked(false);
-        Memo_ExternSerialData->hide();
-        ToggleBox_Text->hide();
-        ToggleBox_Hexa->hide();
-    }
+    // The boxes and the port as last saved or read; the period stays.
+    RestoreExternControls();
+    BitBtn_Annuler->setShortcut(QKeySequence(Qt::Key_Escape));
 
     SetTrailingTabVisible(true);
     Panel_Buttons->setFixedHeight(34);
@@ -589,10 +578,6 @@ void TForm_8Measures::SetPreparationLayout() {
     }
     GroupBox_Channels->resize(GroupBox_Channels->width(), 109);
     MenuItem_Close->setVisible(true);
-    Memo_ExternSerialData->setVisible(FUseExternSerial);
-    ToggleBox_Text->setVisible(FUseExternSerial);
-    ToggleBox_Hexa->setVisible(FUseExternSerial);
-    Button_StartTest->setEnabled(FUseExternSerial);
     PlaceBody();
 }
 
@@ -600,6 +585,8 @@ void TForm_8Measures::SetMissionLayout() {
     TraceCall("SetMissionLayout");
     // No close box during a mission.
     SetBorderIcons(this, Qt::WindowMinMaxButtonsHint);
+    // Escape would empty the curves and hide a window that has no way back during a mission.
+    BitBtn_Annuler->setShortcut(QKeySequence());
     show();
     for (QWidget* widget :
          std::initializer_list<QWidget*>{Panel_Menu, GroupBox_SDCard, GroupBox_Recurrence,

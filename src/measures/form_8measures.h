@@ -103,6 +103,11 @@ public:
     // Sends the saved measure settings to the connected board (board update).
     void ProgramBoardMeasures();
 
+    // ---- test measures
+    // Ends a running series of test measures as its Stop button does; nothing when none runs.
+    // The main window calls it when the link ends and when the mission begins.
+    void StopTestMeasures();
+
     // ---- controls
     TPanel* Panel_Menu;
     TImage* Image_BoardConnected;
@@ -209,6 +214,9 @@ public:
     int FMeasureCount = 0;
 
     std::string FDispFileName;
+    // The display file was there but could not be read: the window does not show its
+    // settings, and the save must not write over it.
+    bool FDisplayFileUnread = false;
 
 public slots:
     void FormActivate();
@@ -253,6 +261,14 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The name editor hidden, without text or channel.
+    void ForgetNameEditor();
+    // Stores the name being edited, as Enter does.
+    void CommitNameEditor();
+    // The controls that follow the use of external data (box handler and restorations).
+    void ShowExternUse(bool on);
+    // A check box set without running its handler.
+    static void SetBoxQuietly(QCheckBox* box, bool checked);
     void BuildControls();
     void BuildSettingsGroups();
     void BuildTramesGroup();

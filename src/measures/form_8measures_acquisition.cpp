@@ -12,6 +12,7 @@
 #include "app/application.h"
 #include "app/controls.h"
 #include "app/forms.h"
+#include "console/console_types.h"
 #include "console/form_base.h"
 #include "console/station_protocol.h"
 #include "measures/form_8measures.h"
@@ -34,6 +35,11 @@ bool ReadCount(const QLineEdit* edit, int& count) {
 int PeriodSeconds(const QLineEdit* edit) {
     int seconds = 0;
     return ReadCount(edit, seconds) ? seconds : 0;
+}
+
+// The link waits for nothing else: idle, ignoring lines, or a test answer that never came.
+bool LinkFreeForTestMeasure(int linkState) {
+    return linkState == lsIdle || linkState == lsIgnore || linkState == lsTestMeasure;
 }
 
 }  // namespace
@@ -106,18 +112,31 @@ void TForm_8Measures::Button_MesureClick() {
         FSecondsLeft = PeriodSeconds(Edit_Recurrence);
         Timer_TestMeasures->start();
     } else {
-        GroupBox_ExternSerialData->setEnabled(true);
-        Edit_nFrames->setText(QString::number(FMeasureCount));
-        Button_Mesure->setText(QStringLiteral("Start"));
-        Timer_TestMeasures->stop();
+        StopTestMeasures();
     }
 }
 
+void TForm_8Measures::StopTestMeasures() {
+    if (!Timer_TestMeasures->isActive()) return;
+    GroupBox_ExternSerialData->setEnabled(true);
+    Edit_nFrames->setText(QString::number(FMeasureCount));
+    Button_Mesure->setText(QStringLiteral("Start"));
+    Timer_TestMeasures->stop();
+}
+
 void TForm_8Measures::Timer_TestMeasuresTimer() {
+    // A run belongs to the board it was started with; the link may have ended meanwhile.
+    if (Form_Base->FDeviceKind != dkBoard) {
+        StopTestMeasures();
+        return;
+    }
     --FSecondsLeft;
     Label_NbSecondes->setText(QString::number(FSecondsLeft));
     if (FSecondsLeft != 0) return;
     FSecondsLeft = PeriodSeconds(Edit_Recurrence);
+    // Another exchange owns the link (an external-data or text-message test, a recording):
+    // its lines must not be taken for the answer. This request is skipped.
+    if (!LinkFreeForTestMeasure(Form_Base->FLinkState)) return;
     SendTestMeasureRequest();
     --FMeasuresLeft;
     Edit_nFrames->setText(QString::number(FMeasuresLeft));

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <exception>
 
 #include "app/controls.h"
@@ -34,20 +35,29 @@ void SetPortPicture(QPushButton* button, bool open) {
 void TForm_8Measures::CheckBox_UseExternSerialDataClick() {
     const bool on = CheckBox_UseExternSerialData->isChecked();
     FModified = on ? !FUseExternSerial : FUseExternSerial;
-    Form_Base->Label_ExternSerialDataUsage->setText(on ? QStringLiteral("OUI")
-                                                       : QStringLiteral("NON"));
+    ShowExternUse(on);
     BitBtn_Connexion->setEnabled(false);
-    CheckBox_Redirection->setEnabled(on);
     // Unchecking it closes an open redirection port, through its own handler.
     CheckBox_Redirection->setChecked(false);
     CheckBox_Redirection->move(CheckBox_Redirection->x(), 13);
     SerialPortList_Ext->hide();
+    Edit_Recurrence->setText(on ? QStringLiteral("3") : QStringLiteral("2"));
+}
+
+void TForm_8Measures::ShowExternUse(bool on) {
+    Form_Base->Label_ExternSerialDataUsage->setText(on ? QStringLiteral("OUI")
+                                                       : QStringLiteral("NON"));
+    CheckBox_Redirection->setEnabled(on);
     Button_StartTest->setEnabled(on);
     CheckBox_VisuExtData->setChecked(on);
     Memo_ExternSerialData->setVisible(on);
     ToggleBox_Text->setVisible(on);
     ToggleBox_Hexa->setVisible(on);
-    Edit_Recurrence->setText(on ? QStringLiteral("3") : QStringLiteral("2"));
+}
+
+void TForm_8Measures::SetBoxQuietly(QCheckBox* box, bool checked) {
+    const QSignalBlocker quiet(box);
+    box->setChecked(checked);
 }
 
 void TForm_8Measures::CheckBox_UseSDClick() {
@@ -160,35 +170,39 @@ void TForm_8Measures::ToggleBox_HexaClick() {
 }
 
 void TForm_8Measures::RestoreExternControls() {
-    QLabel* usage = Form_Base->Label_ExternSerialDataUsage;
+    // The boxes are set without their handlers: those are the user's choices, which also reset
+    // the redirection and the period, and mark the window modified.
+    SetBoxQuietly(CheckBox_UseSD, FUseSD);
+    SetBoxQuietly(CheckBox_UseExternSerialData, FUseExternSerial);
+    ShowExternUse(FUseExternSerial);
     QLabel* redirection = Form_Base->Label_PortRedirection;
-    if (FUseExternSerial) {
-        CheckBox_UseExternSerialData->setChecked(true);
-        BitBtn_Connexion->setEnabled(true);
-        usage->setText(QStringLiteral("OUI"));
-        const int index = FindExternPortIndex(FExternPortName);
-        if (index != 9999) {
-            CheckBox_Redirection->setEnabled(true);
-            ShowRedirectionPort(true);
-            SerialPortList_Ext->setCurrentIndex(index);
-            redirection->setText(QString::fromStdString(FExternPortName));
-        } else {
-            ShowRedirectionPort(false);
-            SerialPortList_Ext->SetText(kNoPort);
-            FExternPortName = "COM---";
-            redirection->setText(kNoPort);
+    int index = 9999;
+    if (FUseExternSerial && FExternPortName != "COM---") {
+        index = FindExternPortIndex(FExternPortName);
+        // The list is filled when the window is activated: a project opened before that would
+        // otherwise lose a port that is there.
+        if (index == 9999) {
+            SerialPortList_Ext->UpdatePortList();
+            index = FindExternPortIndex(FExternPortName);
         }
+    }
+    if (index != 9999) {
+        BitBtn_Connexion->setEnabled(true);
+        SetBoxQuietly(CheckBox_Redirection, true);
+        ShowRedirectionPort(true);
+        SerialPortList_Ext->setCurrentIndex(index);
+        redirection->setText(QString::fromStdString(FExternPortName));
     } else {
-        usage->setText(QStringLiteral("NON"));
-        CheckBox_UseExternSerialData->setChecked(false);
-        CheckBox_Redirection->setEnabled(false);
+        SetBoxQuietly(CheckBox_Redirection, false);
+        // Closing takes a pause: only when there is something to close or hide.
+        if (SerialPort_Ext->Active() || !SerialPortList_Ext->isHidden()) {
+            ShowRedirectionPort(false);
+        } else {
+            CheckBox_Redirection->move(CheckBox_Redirection->x(), 13);
+            BitBtn_Connexion->setEnabled(false);
+        }
         SerialPortList_Ext->SetText(kNoPort);
         FExternPortName = "COM---";
         redirection->setText(kNoPort);
-        BitBtn_Connexion->setEnabled(false);
     }
-    Memo_ExternSerialData->setVisible(FUseExternSerial);
-    ToggleBox_Text->setVisible(FUseExternSerial);
-    ToggleBox_Hexa->setVisible(FUseExternSerial);
-    Button_StartTest->setEnabled(FUseExternSerial);
 }

@@ -7,11 +7,13 @@
 #include <QPushButton>
 #include <QTimer>
 #include <array>
+#include <filesystem>
 
 #include "app/application.h"
 #include "app/call_trace.h"
 #include "app/colour_dialog.h"
 #include "app/controls.h"
+#include "app/dialogs.h"
 #include "app/forms.h"
 #include "app/pause.h"
 #include "console/console_types.h"
@@ -41,11 +43,25 @@ std::string TForm_8Measures::DisplayFilePath() const {
 
 void TForm_8Measures::ReadDisplayFile() {
     const std::string path = DisplayFilePath();
+    FDisplayFileUnread = false;
     if (!FileExists(path)) {
         FModified = false;
         return;
     }
-    ApplyDisplayFile(ReadDisplayFileText(ReadFileBytes(path)));
+    std::string bytes;
+    try {
+        bytes = ReadFileBytes(path);
+    } catch (const EInOutError& error) {
+        // The project goes on loading; what the window shows is not this project's.
+        FDisplayFileUnread = true;
+        FModified = false;
+        ShowMessage(QString::fromStdString(error.what()) +
+                        QString::fromUtf8("\nLes réglages des mesures de ce projet n'ont pas "
+                                          "été lus."),
+                    this);
+        return;
+    }
+    ApplyDisplayFile(ReadDisplayFileText(bytes));
 }
 
 void TForm_8Measures::ApplyDisplayFile(const TDisplayFileRead& read) {
@@ -53,13 +69,23 @@ void TForm_8Measures::ApplyDisplayFile(const TDisplayFileRead& read) {
         ComboBox_Recurrence->setCurrentIndex(*read.PeriodItem);
         ComboBox_RecurrenceChange();
     }
-    if (read.UseSD) FUseSD = *read.UseSD;
-    if (read.UseExternSerial) FUseExternSerial = *read.UseExternSerial;
+    // The boxes take the file's settings without their handlers, which are the user's choices
+    // (they would also reset the redirection and the period just read).
+    if (read.UseSD) {
+        FUseSD = *read.UseSD;
+        SetBoxQuietly(CheckBox_UseSD, FUseSD);
+    }
+    if (read.UseExternSerial) {
+        FUseExternSerial = *read.UseExternSerial;
+        SetBoxQuietly(CheckBox_UseExternSerialData, FUseExternSerial);
+        ShowExternUse(FUseExternSerial);
+    }
     if (read.ExternPortName) {
         FExternPortName = *read.ExternPortName;
         const bool redirected = FExternPortName != "COM---";
-        CheckBox_Redirection->setChecked(redirected);
+        SetBoxQuietly(CheckBox_Redirection, redirected);
         ShowRedirectionPort(redirected);
+        if (redirected) SerialPortList_Ext->SetText(QString::fromStdString(FExternPortName));
     }
     for (const auto& [k, name] : read.Names) {
         // A channel without a column has nowhere to show its name.
@@ -107,7 +133,17 @@ void TForm_8Measures::WriteDisplayFile(const std::string& path) {
 }
 
 void TForm_8Measures::BitBtn_SaveClick() {
+    // A name still in the editor is part of what the user saves.
+    CommitNameEditor();
     FDispFileName = DisplayFilePath();
+    if (FDisplayFileUnread && std::filesystem::exists(FDispFileName)) {
+        ShowMessage(QString::fromUtf8("Les réglages des mesures n'ont pas pu être lus dans ") +
+                        QString::fromStdString(FDispFileName) +
+                        QString::fromUtf8(" : ce fichier n'est pas remplacé. Annulez pour le "
+                                          "relire."),
+                    this);
+        return;
+    }
     try {
         WriteDisplayFile(FDispFileName);
     } catch (const EInOutError& error) {

@@ -691,6 +691,7 @@ void TForm_Measures_n::SetPreparationLayout() {
           static_cast<QWidget*>(GroupBox_Recurrence), static_cast<QWidget*>(GroupBox_Acquisitions),
           static_cast<QWidget*>(GroupBox_ExternSerialData)})
         group->show();
+    BitBtn_Annuler->setShortcut(Qt::Key_Escape);
     CheckBox_UseSD->setChecked(false);
     CheckBox_UseSD->setEnabled(false);
     CheckBox_UseExternSerialData->setChecked(FUseExternSerial);
@@ -704,6 +705,8 @@ void TForm_Measures_n::SetMissionLayout() {
     TraceCall("SetMissionLayout");
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowMinMaxButtonsHint);
+    // Escape would cancel and hide a window that has no way back during a mission.
+    BitBtn_Annuler->setShortcut(QKeySequence());
     show();
     for (QWidget* group :
          {static_cast<QWidget*>(Panel_Menu), static_cast<QWidget*>(GroupBox_SDCard),

@@ -13,6 +13,8 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QValidator>
+#include <algorithm>
 
 #include "app/controls.h"
 #include "settings/form_protocole_panel.h"
@@ -64,6 +66,29 @@ QLineEdit* MakeInlineEditor(QWidget* parent, const char* name, int maxLength, co
     edit->hide();
     return edit;
 }
+
+// The rate box takes only its items: while typing, the beginning of one; a text left unfinished
+// goes back to the rate last chosen. A rate the board does not offer would be saved in a
+// protocol that no longer opens.
+class TRateValidator : public QValidator {
+public:
+    explicit TRateValidator(QComboBox* box) : QValidator(box), FBox(box) {}
+    State validate(QString& input, int&) const override {
+        State state = Invalid;
+        for (int i = 0; i < FBox->count(); ++i) {
+            const QString item = FBox->itemText(i);
+            if (item == input) return Acceptable;
+            if (item.startsWith(input)) state = Intermediate;
+        }
+        return state;
+    }
+    void fixup(QString& input) const override {
+        input = FBox->itemText(std::max(0, FBox->currentIndex()));
+    }
+
+private:
+    QComboBox* FBox;
+};
 
 QLabel* MakeCaption(QWidget* parent, const QString& text, const QRect& place) {
     auto* label = new QLabel(text, parent);
@@ -119,6 +144,14 @@ void TForm_protocole::BuildControls() {
     for (const std::string& rate : kProtocolBaudRates)
         ComboBox_BaudRate->addItem(QString::fromStdString(rate));
     ComboBox_BaudRate->setGeometry(70, 22, 100, 24);
+    ComboBox_BaudRate->setValidator(new TRateValidator(ComboBox_BaudRate));
+    // The rate shown, typed or set by a load, is the one chosen: an unfinished text goes back to
+    // it.
+    connect(ComboBox_BaudRate, &QComboBox::editTextChanged, this, [this](const QString& text) {
+        const int item = ComboBox_BaudRate->findText(text);
+        if (item >= 0 && item != ComboBox_BaudRate->currentIndex())
+            ComboBox_BaudRate->setCurrentIndex(item);
+    });
 
     GroupBox_Nature = Named(new QGroupBox(QStringLiteral("Nature"), this), "GroupBox_Nature");
     GroupBox_Nature->setGeometry(246, 48, 170, 56);

@@ -22,6 +22,7 @@ class TCaptionPanel;
 class TImage;
 class TPanel;
 struct TProtocolReadResult;
+struct TProtocolWriteInput;
 
 // Window "ZOBALU - Protocole": the radio frame of the project's board. The upper half lays out
 // the frame byte by byte on a strip of coloured boxes painted with a palette of byte types; the
@@ -166,6 +167,8 @@ private:
     bool ReadProtocolFile();
     void ApplyReadResult(const TProtocolReadResult& result);
     std::string ProtocolReadPath() const;
+    // What the writer takes from the window; channels receives the validated channels.
+    TProtocolWriteInput ProtocolWriteInput(TChannelTable& channels) const;
     std::string ProtocolSavePath() const;
     // Byte box i and its number label, on the strip.
     void MakeByteBox(int i, const std::string& caption, std::uint32_t colour);
@@ -180,6 +183,9 @@ private:
     void AbandonNewChannel();
     void PlaceTextComposition();
 
+    // The protocol file that the last load could not read; empty once one is read. The window
+    // then shows nothing of that file and does not save over it.
+    std::string FUnreadPath;
     QButtonGroup* FFormatButtons;
     QWidget* FCompositionArea;
 };

@@ -4,7 +4,9 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTimer>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "app/call_trace.h"
 #include "app/dialogs.h"
@@ -85,8 +87,6 @@ void TForm_protocole::ApplyReadResult(const TProtocolReadResult& result) {
         FProtocole.Frame.ChannelCount = result.ChannelCount;
         FChannelCounter = result.ChannelCount;
     }
-    for (int j = 1; j <= FProtocole.Frame.Length && j <= kMaxFrameBytes; ++j)
-        FByteMap[static_cast<std::size_t>(j)] = TFrameFormat{};
     FChannels = result.Channels;
     // Each channel read before the first error goes through the editor's validation, as the
     // user would have entered it.
@@ -105,10 +105,30 @@ void TForm_protocole::ApplyReadResult(const TProtocolReadResult& result) {
 
 bool TForm_protocole::ReadProtocolFile() {
     const std::string path = ProtocolReadPath();
-    if (!FileExists(path)) return false;
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) return false;
+    // Read before anything is cleared: a file that cannot be read leaves the protocol in place,
+    // and the window remembers that what it shows did not come from that file.
+    std::string bytes;
+    try {
+        if (!FileExists(path))
+            throw EInOutError("Impossible de lire le fichier " + path + " : c'est un dossier");
+        bytes = ReadFileBytes(path);
+    } catch (const EInOutError& failure) {
+        FUnreadPath = path;
+        ShowError(QStringLiteral("Protocole"),
+                  QString::fromUtf8(failure.what()) +
+                      QString::fromUtf8("\nLe protocole affiché ne vient pas de ce fichier."),
+                  this);
+        return false;
+    }
+    FUnreadPath.clear();
     AbandonNewChannel();
     ClearFrameDisplay();
-    const TProtocolReadResult result = ParseProtocolFile(ReadFileBytes(path), FChannels);
+    // Every byte loses its owner, up to the longest frame: a longer frame loaded before would
+    // otherwise leave owners past this one's end, which a lengthened frame meets again.
+    FByteMap.fill(TFrameFormat{});
+    const TProtocolReadResult result = ParseProtocolFile(bytes, FChannels);
     ApplyReadResult(result);
     if (result.Error != peNone)
         ShowMessage(QString::fromUtf8("Erreur protocole n°") + QString::number(result.Error), this);
@@ -124,20 +144,12 @@ void TForm_protocole::LoadProtocol() {
     Form_Measures_n->BuildChannelControls();
 }
 
-bool TForm_protocole::SaveProtocol(const std::string& path) {
-    if (path.empty()) return false;
-    if (FileExists(path) &&
-        AskYesNo(QStringLiteral("Fichier existant"),
-                 QStringLiteral("Ecraser le fichier existant ?"), this, true) != mrYes)
-        return false;
-    // The strip is what is saved: a length typed but not applied with Enter would describe
-    // boxes that are not there, and the file would not read back.
-    FProtocole.Frame.Length = FDisplayedBytes;
-    Edit_FrameLength->setText(QString::number(FDisplayedBytes));
-
+TProtocolWriteInput TForm_protocole::ProtocolWriteInput(TChannelTable& channels) const {
     TProtocolWriteInput input;
     input.BaudRate = ComboBox_BaudRate->currentText().toStdString();
     input.TextNature = RadioButton_TextNature->isChecked();
+    // The strip is what is saved: a length typed but not applied with Enter would describe
+    // boxes that are not there.
     input.LengthText = std::to_string(FDisplayedBytes);
     input.Separator = Panel_TextSep->Caption();
     for (int i = 1; i <= FDisplayedBytes; ++i) {
@@ -147,8 +159,47 @@ bool TForm_protocole::SaveProtocol(const std::string& path) {
         input.Types += letter;
         input.Captions.push_back(box->Caption());
     }
-    input.ChannelCount = FProtocole.Frame.ChannelCount;
-    input.Channels = &FChannels;
+    // The channels are those the editor validated, shown by their bars, in their order. A
+    // count that a faulty file gave beyond the channels it held adds none: such a slot has
+    // neither bar nor content of its own.
+    int count = 0;
+    for (int k = 1; k <= FProtocole.Frame.ChannelCount && k <= kMaxChannels; ++k) {
+        const TCaptionPanel* bar = FChannelBars[static_cast<std::size_t>(k)];
+        if (bar && !bar->isHidden())
+            channels[static_cast<std::size_t>(++count)] = FChannels[static_cast<std::size_t>(k)];
+    }
+    input.ChannelCount = count;
+    input.Channels = &channels;
+    return input;
+}
+
+bool TForm_protocole::SaveProtocol(const std::string& path) {
+    if (path.empty()) return false;
+    std::error_code error;
+    if (!FUnreadPath.empty() && std::filesystem::exists(path, error)) {
+        ShowError(QStringLiteral("Protocole non enregistré"),
+                  QString::fromUtf8("Le protocole du projet n'a pas pu être lu : la fenêtre ne "
+                                    "le montre pas, et l'enregistrer remplacerait le fichier ") +
+                      QString::fromStdString(path) +
+                      QString::fromUtf8(" par ce qu'elle montre. Rien n'a été écrit."),
+                  this);
+        return false;
+    }
+    TChannelTable channels{};
+    const TProtocolWriteInput input = ProtocolWriteInput(channels);
+    // Nothing is written that the loader would refuse or read otherwise.
+    const std::string fault = ProtocolWriteFault(input);
+    if (!fault.empty()) {
+        ShowError(QStringLiteral("Protocole non enregistré"),
+                  QString::fromUtf8(fault) + QString::fromUtf8("\nRien n'a été écrit."), this);
+        return false;
+    }
+    if (FileExists(path) &&
+        AskYesNo(QStringLiteral("Fichier existant"),
+                 QStringLiteral("Ecraser le fichier existant ?"), this, true) != mrYes)
+        return false;
+    FProtocole.Frame.Length = FDisplayedBytes;
+    Edit_FrameLength->setText(QString::number(FDisplayedBytes));
     FProtocole.Frame.Format.Types = input.Types;
     FProtocole.Frame.Format.Composition = FormatComposition(input.Captions, input.TextNature);
     WriteFileAtomically(path, FormatProtocolFile(input));

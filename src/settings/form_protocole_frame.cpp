@@ -24,6 +24,12 @@ bool IsEnter(int key) {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
+// An inline editor left empty or holding only blanks gives nothing to a brush: a blank byte
+// is removed when the file is read, and the frame would come back one byte short.
+bool HoldsText(const QLineEdit* edit) {
+    return !edit->text().trimmed().isEmpty();
+}
+
 }  // namespace
 
 void TForm_protocole::PlaceTextComposition() {
@@ -175,7 +181,8 @@ void TForm_protocole::Panel_BinVariableClick() {
 
 void TForm_protocole::Edit_TextConstantKeyPress(int key) {
     if (!IsEnter(key)) return;
-    Panel_TextConstant->SetCaption(TextFrameByte(Edit_TextConstant->text()));
+    if (HoldsText(Edit_TextConstant))
+        Panel_TextConstant->SetCaption(TextFrameByte(Edit_TextConstant->text()));
     Edit_TextConstant->hide();
     Timer_Edit->start();
 }
@@ -187,13 +194,15 @@ void TForm_protocole::Edit_TextConstantEnter() {
 
 void TForm_protocole::Edit_BinConstantKeyPress(int key) {
     if (!IsEnter(key)) return;
-    Panel_BinConstant->SetCaption(Edit_BinConstant->text().toStdString());
+    if (HoldsText(Edit_BinConstant))
+        Panel_BinConstant->SetCaption(Edit_BinConstant->text().toStdString());
     Edit_BinConstant->hide();
 }
 
 void TForm_protocole::Edit_TextSepKeyPress(int key) {
     if (IsEnter(key)) {
-        Panel_TextSep->SetCaption(TextFrameByte(Edit_TextSep->text()));
+        // Enter in the recurrence box also lands here, with the separator editor never opened.
+        if (HoldsText(Edit_TextSep)) Panel_TextSep->SetCaption(TextFrameByte(Edit_TextSep->text()));
         Edit_TextSep->hide();
     }
     for (int i = 1; i <= FDisplayedBytes; ++i) {

@@ -334,3 +334,111 @@ std::string FormatProtocolFile(const TProtocolWriteInput& input) {
     }
     return text;
 }
+
+namespace {
+
+// "6", "6 et 8", "6, 7 et 8".
+std::string NumberList(const std::vector<int>& numbers) {
+    std::string text;
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        if (i > 0) text += i + 1 == numbers.size() ? " et " : ", ";
+        text += std::to_string(numbers[i]);
+    }
+    return text;
+}
+
+std::string Bytes(int count) {
+    return std::to_string(count) + (count == 1 ? " octet" : " octets");
+}
+
+std::string ChannelLabel(int i, const TChannel& channel) {
+    return "Voie " + std::to_string(i) + " \u00AB " + channel.Name + " \u00BB";
+}
+
+}  // namespace
+
+bool IsDefinedChannel(const TChannel& channel) {
+    return channel.Start >= 1 && channel.Length >= 1 && channel.Start <= kMaxFrameBytes &&
+           channel.Length <= kMaxFrameBytes &&
+           channel.Start + channel.Length - 1 <= kMaxFrameBytes &&
+           !ChannelFormatKeyword(channel.Format).empty();
+}
+
+std::string ProtocolWriteFault(const TProtocolWriteInput& input) {
+    bool knownRate = false;
+    for (const std::string& item : kProtocolBaudRates)
+        knownRate = knownRate || item == input.BaudRate;
+    if (!knownRate)
+        return "D\u00E9bit : \u00AB " + input.BaudRate +
+               " \u00BB n'est pas l'un des d\u00E9bits propos\u00E9s (600, 1200, 4800, 9600, 19200 "
+               "ou 115200 bits/s).";
+
+    const int bytes = static_cast<int>(input.Captions.size());
+    long long length = -1;
+    if (!TryReadInteger(input.LengthText, length) || length != bytes ||
+        input.Types.size() != input.Captions.size() || bytes > kMaxFrameBytes)
+        return "Nombre d'octets : \u00AB " + input.LengthText +
+               " \u00BB ne correspond pas aux cases de la trame (" + Bytes(bytes) + ").";
+
+    // The reader keeps the first byte of the separator once its blanks are removed.
+    if (input.Separator.size() > 1 || input.Separator == " ")
+        return "S\u00E9parateur : il faut un seul caract\u00E8re, autre qu'un espace.";
+
+    std::vector<int> faulty;
+    for (int i = 1; i <= bytes; ++i) {
+        const std::string& caption = input.Captions[static_cast<std::size_t>(i - 1)];
+        // A text frame is read one character per byte, its blanks removed; a binary caption is
+        // written after its length, one digit.
+        const bool fits =
+            input.TextNature ? caption.size() == 1 && caption != " " : caption.size() <= 9;
+        if (!fits) faulty.push_back(i);
+    }
+    if (!faulty.empty()) {
+        const bool one = faulty.size() == 1;
+        const std::string which = std::string(one ? "Octet " : "Octets ") + NumberList(faulty);
+        if (!input.TextNature)
+            return which + " : une valeur binaire tient en trois caract\u00E8res au plus.";
+        return which +
+               " : une trame texte a un seul caract\u00E8re par octet, autre qu'un espace "
+               "(repeignez " +
+               (one ? "cette case" : "ces cases") + " avec un pinceau de la trame texte).";
+    }
+
+    const int count = input.Channels ? input.ChannelCount : 0;
+    if (count < 0 || count > kMaxChannels)
+        return "Voies de mesure : " + std::to_string(count) + " voies, pour 99 au plus.";
+    for (int i = 1; i <= count; ++i) {
+        const TChannel& channel = (*input.Channels)[static_cast<std::size_t>(i)];
+        if (!IsDefinedChannel(channel))
+            return ChannelLabel(i, channel) + " : d\u00E9but, longueur ou format manquant.";
+        const int last = channel.Start + channel.Length - 1;
+        if (last > bytes)
+            return ChannelLabel(i, channel) + " : elle occupe les octets " +
+                   std::to_string(channel.Start) + " \u00E0 " + std::to_string(last) +
+                   ", au-del\u00E0 de la trame (" + Bytes(bytes) + ").";
+        for (int j = 1; j < i; ++j) {
+            const TChannel& other = (*input.Channels)[static_cast<std::size_t>(j)];
+            if (channel.Start <= other.Start + other.Length - 1 && other.Start <= last)
+                return ChannelLabel(i, channel) + " : ses octets recouvrent ceux de la " +
+                       ChannelLabel(j, other) + ".";
+        }
+    }
+
+    // Whatever the checks above do not name, the reader itself tells.
+    const TProtocolReadResult read = ParseProtocolFile(FormatProtocolFile(input), TChannelTable{});
+    if (read.Error != peNone)
+        return "Le fichier ne se relirait pas : Erreur protocole n\u00B0" +
+               std::to_string(read.Error) + ".";
+    bool same = read.BaudRateText == input.BaudRate && read.Nature == (input.TextNature ? 1 : 0) &&
+                read.Length == bytes && read.Separator == input.Separator &&
+                read.Types == input.Types && read.Captions == input.Captions &&
+                read.ChannelCount == count;
+    for (int i = 1; same && i <= count; ++i) {
+        const TChannel& written = (*input.Channels)[static_cast<std::size_t>(i)];
+        const TChannel& back = read.Channels[static_cast<std::size_t>(i)];
+        same = back.Name == TrimLeftSpaces(written.Name) && back.Start == written.Start &&
+               back.Length == written.Length && back.Format == written.Format;
+    }
+    if (!same) return "Le fichier ne se relirait pas tel que la fen\u00EAtre le montre.";
+    return std::string();
+}

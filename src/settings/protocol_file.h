@@ -140,3 +140,14 @@ std::string FormatComposition(const std::vector<std::string>& captions, bool tex
 
 // The file's text, lines ended by CR LF.
 std::string FormatProtocolFile(const TProtocolWriteInput& input);
+
+// A channel entry that the file carries and the reader takes back: start and length of 1 or more
+// within the 99 bytes, and one of the eight formats.
+bool IsDefinedChannel(const TChannel& channel);
+
+// Why the file that FormatProtocolFile(input) gives would not load as input stands: refused by
+// the reader, a channel refused by the validation each loaded channel goes through (past the
+// frame, over another channel's bytes), or something read back other than written. A sentence
+// in French naming the field, the bytes or the channel at fault; empty when the file would load
+// as it stands (a channel name comes back without its leading blanks, as the reader trims them).
+std::string ProtocolWriteFault(const TProtocolWriteInput& input);

@@ -76,6 +76,19 @@ TEST(StationCommandTest, SdFileNameIsTheProjectNameMadeEightCharactersLong) {
         {"8 characters are sent unchanged", SdFileName("Ballon01"), "$SDN=Ballon01%\r\n"},
         {"10 characters are cut to 8", SdFileName("Ballon2024"), "$SDN=Ballon20%\r\n"},
         {"no name is all _", SdFileName(""), "$SDN=________%\r\n"},
+        // Bytes of UTF-8: a character that would not fit whole is left out, "_" fills up.
+        {"an accent cut through", SdFileName("Vol \xC3\xA9t\xC3\xA9 1"),
+         "$SDN=Vol \xC3\xA9t_%\r\n"},
+        {"an accent that ends the eight bytes", SdFileName("Vol d\xC3\xA9t"),
+         "$SDN=Vol d\xC3\xA9t%\r\n"},
+        {"an accent right after them", SdFileName("Ballon01\xC3\xA9"), "$SDN=Ballon01%\r\n"},
+        {"a short accented name", SdFileName("\xC3\xA9t\xC3\xA9"),
+         "$SDN=\xC3\xA9t\xC3\xA9___%\r\n"},
+        {"a three-byte character cut", SdFileName("Ballon\xE2\x82\xAC"), "$SDN=Ballon__%\r\n"},
+        {"a four-byte character cut", SdFileName("Vol 1\xF0\x9F\x8E\x88"), "$SDN=Vol 1___%\r\n"},
+        {"only wide characters", SdFileName("\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC"),
+         "$SDN=\xE2\x82\xAC\xE2\x82\xAC__%\r\n"},
+        {"command bytes left out", SdFileName("Vol%$1\r\n"), "$SDN=Vol1____%\r\n"},
     });
 }
 
@@ -97,6 +110,9 @@ TEST(StationCommandTest, ChannelNamesCarryEightCommaLedFieldsEvenWhenEmpty) {
         {"no names", ChannelNames({}), "$DCN,,,,,,,,%\r\n"},
         {"names with blanks", ChannelNames({"T ext", "", "", "", "", "", "", ""}),
          "$DCN,T ext,,,,,,,%\r\n"},
+        {"names that would end or split it",
+         ChannelNames({"a%b", "c,d", "$SD1", "e\r\nf", "%", "", "", "Lum"}),
+         "$DCN,ab,cd,SD1,ef,,,,Lum%\r\n"},
     });
 }
 

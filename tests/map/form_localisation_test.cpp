@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineSeries>
+#include <QLocale>
 #include <QRadioButton>
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +20,8 @@
 #include "map/gps_track.h"
 #include "map/map_page.h"
 #include "map/map_window.h"
+#include "station_sim/rocket_stream.h"
+#include "support/rocket_session.h"
 #include "workspace/text_file.h"
 
 namespace {
@@ -204,12 +208,53 @@ TEST_F(MapTrack, AltitudeMessageModeDrawsBothReferenceLinesAtEachPoint) {
     }
 }
 
-TEST_F(MapTrack, TheFirstGpsLineMakesEveryDefaultNumberUseADot) {
-    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-    ASSERT_EQ(QLocale().toString(5.6), "5,6");
+TEST_F(MapTrack, GpsLinesLeaveTheProgramsLocaleAloneWhileThePageKeepsItsDot) {
+    const QLocale french(QLocale::French, QLocale::France);
+    QLocale::setDefault(french);
+    Map()->StartNewMap();
     Map()->AddGPSPoint(kFirst, 1);
-    EXPECT_EQ(QLocale().toString(5.6), "5.6");
-    EXPECT_DOUBLE_EQ(QLocale().toDouble("5.6"), 5.6);
+    Map()->AddGPSPoint(kSecond, 2);
+    EXPECT_EQ(QLocale(), french);
+    EXPECT_EQ(QLocale().toString(5.6), "5,6");
+    EXPECT_EQ(PointLines(Page()),
+              (std::vector<std::string>{"[42.901283,0.357132],", "[42.901102,0.357178]"}));
+    EXPECT_NE(Page().find("setView([42.901102,0.357178], "), std::string::npos) << Page();
+    EXPECT_EQ(Text(Map()->Label_AscentSpeedValue), "0.10 m/s");
+}
+
+// The rocket record's header carries the date in the user's short format; a GPS line shown on
+// the map before the recording leaves it so.
+TEST(MapLocale, ARocketRecordAfterAGpsLineKeepsTheUsersDateFormat) {
+    struct TDefaultLocale {
+        QLocale saved;
+        ~TDefaultLocale() { QLocale::setDefault(saved); }
+    } restore;
+    const QLocale french(QLocale::French, QLocale::France);
+    const QDate today = QDate::currentDate();
+    ASSERT_NE(french.toString(today, QLocale::ShortFormat),
+              QLocale::c().toString(today, QLocale::ShortFormat));
+    QLocale::setDefault(french);
+    {
+        RocketSession session(1);
+        session.Connect();
+        Form_localisation->AddGPSPoint(kFirst, 1);
+        RocketPlan plan;
+        plan.channels = 1;
+        plan.packets = 20;
+        session.Station().SetRocketPlan(plan);
+        session.Record();
+        const std::string record = FileBytes(session.RecordPath(1));
+        const std::string header = record.substr(0, record.find('\n'));
+        const std::size_t at = header.find('@');
+        ASSERT_NE(at, std::string::npos) << header;
+        const std::string date =
+            header.substr(header.rfind(';', at) + 1, at - header.rfind(';', at) - 1);
+        // The day may turn while the record is made.
+        EXPECT_TRUE(date == french.toString(today, QLocale::ShortFormat).toStdString() ||
+                    date ==
+                        french.toString(QDate::currentDate(), QLocale::ShortFormat).toStdString())
+            << header;
+    }
 }
 
 TEST_F(MapTrack, TheStreetTilesUseTheTokenOfTheSettingsFile) {

@@ -1,12 +1,18 @@
 // The balloon window and its display file: the save writes what the window shows, and reading
 // a file sets the period, the switches, the names, the colours and the graphs.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
 
 #include "app/controls.h"
 #include "app/forms.h"
@@ -111,4 +117,67 @@ TEST(BalloonDisplayFile, ASaveThatCannotWriteSendsNothingAndStaysModified) {
     EXPECT_TRUE(Form_8Measures->FModified);
     EXPECT_TRUE(Form_8Measures->Label_Message->isHidden());
     EXPECT_EQ(window.Dialogs().size(), 1u);
+}
+
+namespace {
+
+// A display file that is there but cannot be opened, whoever runs the test (root included): a
+// socket bound at its path.
+class UnreadableFile {
+public:
+    explicit UnreadableFile(const std::string& path) : FPath(path) {
+        FSocket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (FSocket < 0 || path.size() >= sizeof address.sun_path)
+            throw std::runtime_error("no socket for " + path);
+        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+        if (::bind(FSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            throw std::runtime_error("cannot bind " + path);
+    }
+    ~UnreadableFile() { Remove(); }
+    void Remove() {
+        if (FSocket < 0) return;
+        ::close(FSocket);
+        FSocket = -1;
+        std::filesystem::remove(FPath);
+    }
+
+private:
+    std::string FPath;
+    int FSocket = -1;
+};
+
+}  // namespace
+
+TEST(BalloonDisplayFile, AFileThatCannotBeReadIsToldAndNeverWrittenOver) {
+    BalloonWindow window;
+    window.SetMeasureChannels(3);
+    UnreadableFile unreadable(window.DisplayFilePath());
+    window.Load();
+    ASSERT_EQ(window.Dialogs().size(), 1u);
+    EXPECT_TRUE(window.Dialogs()[0].text.contains(QString::fromUtf8("n'ont pas été lus")))
+        << window.Dialogs()[0].text.toStdString();
+    // The columns and graphs are built all the same, from the protocol.
+    EXPECT_EQ(NameLabel(3)->text(), "Voie3");
+    EXPECT_EQ(Form_8Measures->FCreatePageIndex, 1);
+
+    Form_8Measures->show();
+    Form_8Measures->BitBtn_Save->click();
+    ASSERT_EQ(window.Dialogs().size(), 2u);
+    EXPECT_TRUE(window.Dialogs()[1].text.contains(QString::fromUtf8("n'est pas remplacé")))
+        << window.Dialogs()[1].text.toStdString();
+    EXPECT_TRUE(std::filesystem::is_socket(window.DisplayFilePath()));
+    EXPECT_TRUE(Form_8Measures->Label_Message->isHidden());
+    EXPECT_TRUE(Form_8Measures->isVisible());
+
+    // Readable again: the cancel reads it, and the save writes it back as it was.
+    unreadable.Remove();
+    window.WriteDisplayFile(kExample);
+    Form_8Measures->BitBtn_Annuler->click();
+    EXPECT_EQ(NameLabel(2)->text(), "Pression");
+    Form_8Measures->BitBtn_Save->click();
+    EXPECT_EQ(window.DisplayFileBytes(), kExample);
+    EXPECT_EQ(Form_8Measures->Label_Message->text(), "Fichier OK");
+    EXPECT_EQ(window.Dialogs().size(), 2u);
 }

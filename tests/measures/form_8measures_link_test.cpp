@@ -3,15 +3,21 @@
 // redirection port, and a mission plotted frame by frame.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <filesystem>
 
 #include "app/call_trace.h"
 #include "app/controls.h"
@@ -24,10 +30,14 @@
 #include "measures/form_8measures.h"
 #include "serial/serial_port.h"
 #include "serial/serial_port_list.h"
+#include "settings/form_gsm.h"
 #include "settings/form_protocole.h"
 #include "station_sim/pty_peer.h"
+#include "support/expected_recording.h"
 #include "support/link_session.h"
 #include "support/wait_until.h"
+#include "workspace/form_projet.h"
+#include "workspace/form_start.h"
 #include "workspace/text_file.h"
 
 namespace {
@@ -374,4 +384,350 @@ TEST(BalloonMission, EveryGoodFrameOfTheStationIsPlottedInEachSeriesOfItsChannel
     const std::string journal = ReadFileBytes(Form_Base->FDataStem + "001.csv");
     EXPECT_EQ(journal.substr(0, journal.find("\r\n")),
               "Heure;Temp;Pres;Lumiere;Hum;Son;UV;CO2;Bat;RSSI");
+}
+
+// ---- what a save keeps of a project opened from the start window
+
+namespace {
+
+// A project folder as a user leaves it: the type's templates, a description and a display file.
+void MakeProject(LinkSession& session, const std::string& type, const std::string& name,
+                 const std::string& displayFile) {
+    const std::filesystem::path folder = session.Home().ProjectsDir() + type + "/" + name;
+    std::filesystem::create_directories(folder);
+    for (const char* extension : {".prot", ".radio", ".gsm"})
+        std::filesystem::copy_file(session.Home().TypesDir() + type + "/" + type + extension,
+                                   folder / (name + extension));
+    WriteFileAtomically((folder / (name + ".proj")).string(),
+                        "[PROJECT]\r\nBOARD = xxxx-xxxx\r\nSTATION = xxxx-xxxx\r\nNAME = " + name +
+                            "\r\nTEAM = \r\nNOTE = \r\n");
+    WriteFileAtomically((folder / (name + ".disp")).string(), displayFile);
+}
+
+// The project opened as the user opens it: its type chosen on the start window, the project
+// picked in the list and opened, the project dialog confirmed.
+void OpenProjectAsUser(const std::string& type, const std::string& name) {
+    Form_Start->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form_Start));
+    for (int i = 1; i <= Form_Start->FTypeCount; ++i)
+        if (Form_Start->FTypeNames[i] == type)
+            QTest::mouseClick(Form_Start->FTypeIcons[i], Qt::LeftButton);
+    QTest::mouseClick(Form_Start->findChild<QWidget*>("Image_OpenProject"), Qt::LeftButton);
+    auto* list = Form_Start->findChild<QListWidget*>("ListBox_Open");
+    ASSERT_NE(list, nullptr);
+    const auto items = list->findItems(QString::fromStdString(name), Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(items.first()).center());
+    QTest::mouseClick(Form_Start->findChild<QWidget*>("Button_Open"), Qt::LeftButton);
+    ASSERT_TRUE(Form_Projet->isVisible());
+    Form_Projet->BitBtn_OK->click();
+    ASSERT_EQ(Form_Start->FProjectName, name);
+}
+
+// A display file with every switch on, a redirection port and a period of 30 minutes.
+std::string SwitchesOnFile(const std::vector<std::string>& names, const std::string& port) {
+    std::string file =
+        "[RECURRENCE]\r\n01800\r\n[DATA STORAGE]\r\nSDCard=TRUE\r\n[EXTERN DATA]\r\n"
+        "Serial=TRUE\r\nSerialPortRedirection=" +
+        port + "\r\n[DISPLAY]\r\n[CHANNELS]\r\n";
+    for (std::size_t k = 1; k <= names.size(); ++k)
+        file += "CHANNEL_" + std::to_string(k) + " = " + names[k - 1] + "\r\n";
+    file += "\r\n";
+    for (std::size_t k = 1; k <= names.size(); ++k)
+        file += "COLOR_" + std::to_string(k) + " = clNavy\r\n";
+    return file +
+           "\r\n[GRAPHS]\r\nNUMBER = 1\r\n\r\n[GRAPH_1]\r\nCURVE_1 = 1\r\nCURVE_2 = 2\r\n"
+           "CURVE_3 =\r\nCURVE_4 =\r\n";
+}
+
+// The SD and external-data commands among those a device received, in order.
+std::vector<std::string> Flags(const StationEmulator& device) {
+    std::vector<std::string> flags;
+    for (const std::string& command : Commands(device))
+        if (command.rfind("$SD", 0) == 0 && command.rfind("$SDN", 0) != 0) flags.push_back(command);
+    for (const std::string& command : Commands(device))
+        if (command.rfind("$XS", 0) == 0) flags.push_back(command);
+    return flags;
+}
+
+}  // namespace
+
+TEST(BalloonSave, AProjectOpenedAndSavedUnchangedKeepsItsFileAndItsBoardFlags) {
+    struct Case {
+        const char* type;
+        std::vector<std::string> names;  // of the type's template protocol
+        std::vector<std::string> periodAndNames;
+    };
+    const Case cases[] = {
+        {"Ballon",
+         {"Temp_Int", "Temp_Ext", "Pression", "Humidite", "Lumiere", "UV", "CO2", "Batterie"},
+         {}},
+        {"Pludo2",
+         {"Temp", "Lumiere", "Son", "Distance"},
+         {"$P01800%\r\n", "$DCN,Temp,Lumiere,Son,Distance,,,,%\r\n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        LinkSession session;
+        PtyPeer instrument;
+        session.Map().AddFtdi("ttyUSB7", instrument.SlavePath());
+        const std::string port = session.PortOf("ttyUSB7");
+        const std::string file = SwitchesOnFile(c.names, port);
+        MakeProject(session, c.type, "Vol", file);
+        OpenProjectAsUser(c.type, "Vol");
+        if (Form_Base->FPhase == mpMission) session.EnterPreparation();
+        StationEmulator& board = ConnectBoard(session);
+        Form_Base->BitBtn_Mesures->click();
+        ASSERT_TRUE(Form_8Measures->isVisible());
+
+        // The window shows what the file says.
+        const auto expectFileSettings = [&] {
+            EXPECT_TRUE(Form_8Measures->CheckBox_UseSD->isChecked());
+            EXPECT_TRUE(Form_8Measures->CheckBox_UseExternSerialData->isChecked());
+            EXPECT_TRUE(Form_8Measures->CheckBox_Redirection->isChecked());
+            EXPECT_FALSE(Form_8Measures->SerialPortList_Ext->isHidden());
+            EXPECT_EQ(Form_8Measures->SerialPortList_Ext->Text().toStdString(), port);
+            EXPECT_EQ(Form_8Measures->ComboBox_Recurrence->currentText(), "30 mn");
+            EXPECT_EQ(Form_8Measures->Edit_Recurrence->text(), "1800");
+            EXPECT_FALSE(Form_8Measures->FModified);
+        };
+        expectFileSettings();
+
+        Form_8Measures->BitBtn_Save->click();
+        std::vector<std::string> sent = c.periodAndNames;
+        sent.insert(sent.end(), {"$XS1%\r\n", "$SD1%\r\n"});
+        EXPECT_TRUE(board.WaitForCommand("$SD1%\r\n", kTimeoutMs));
+        EXPECT_EQ(Commands(board), sent);
+        EXPECT_EQ(ReadFileBytes(Form_8Measures->DisplayFilePath()), file);
+        expectFileSettings();
+
+        // The board update sends the same flags.
+        const std::vector<std::string> saved = Flags(board);
+        board.ClearCommands();
+        Form_8Measures->ProgramBoardMeasures();
+        const std::size_t update = 4 + c.periodAndNames.size();
+        EXPECT_TRUE(WaitUntil([&] { return board.Commands().size() == update; }, kTimeoutMs));
+        EXPECT_EQ(Flags(board), saved);
+
+        // Switches changed and cancelled: the window is the file's again, and so is a save.
+        Form_Base->BitBtn_Mesures->click();
+        Form_8Measures->CheckBox_UseSD->click();
+        Form_8Measures->CheckBox_UseExternSerialData->click();
+        ASSERT_EQ(Form_8Measures->Edit_Recurrence->text(), "2");
+        Form_8Measures->BitBtn_Annuler->click();
+        expectFileSettings();
+        board.ClearCommands();
+        Form_Base->BitBtn_Mesures->click();
+        Form_8Measures->BitBtn_Save->click();
+        EXPECT_TRUE(board.WaitForCommand("$SD1%\r\n", kTimeoutMs));
+        EXPECT_EQ(Commands(board), sent);
+        EXPECT_EQ(ReadFileBytes(Form_8Measures->DisplayFilePath()), file);
+    }
+}
+
+// ---- names that would break the board's commands
+
+TEST(BalloonSave, EveryChannelNameReachesTheBoardInOneWellFormedCommand) {
+    LinkSession session;
+    session.OpenNewProject("Pludo2");
+    const std::string file =
+        "[RECURRENCE]\r\n00600\r\n[DATA STORAGE]\r\nSDCard=FALSE\r\n[EXTERN DATA]\r\n"
+        "Serial=FALSE\r\nSerialPortRedirection=COM---\r\n[DISPLAY]\r\n[CHANNELS]\r\n"
+        "CHANNEL_1 = a%b\r\nCHANNEL_2 = c,d\r\nCHANNEL_3 = $SD1\r\n\r\nCOLOR_1 = clRed\r\n\r\n"
+        "[GRAPHS]\r\nNUMBER = 0\r\n";
+    LoadChannels(file);
+    StationEmulator& board = ConnectBoard(session);
+    const std::string names = "$DCN,ab,cd,SD1,Hum,Son,UV,CO2,Bat%\r\n";
+
+    Form_8Measures->ProgramBoardMeasures();
+    ASSERT_TRUE(board.WaitForCommand(names, kTimeoutMs));
+    const std::vector<std::string> update = Commands(board);
+    ASSERT_FALSE(update.empty());
+    EXPECT_EQ(update.back(), names);
+    EXPECT_EQ(std::count(update.begin(), update.end(), "$SD1%\r\n"), 0);
+
+    // Typed and pasted names lose those bytes as they go into the editor.
+    board.ClearCommands();
+    Form_8Measures->show();
+    QTest::mouseClick(Form_8Measures->FNameLabels[4], Qt::LeftButton);
+    QLineEdit* editor = Form_8Measures->Edit_ChannelName;
+    editor->selectAll();
+    QTest::keyClicks(editor, "H%u,m$");
+    EXPECT_EQ(editor->text(), "Hum");
+    QApplication::clipboard()->setText(QStringLiteral("i%\r\n,$d"));
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(editor->text(), "Humid");
+    QTest::keyClick(editor, Qt::Key_Return);
+    Form_8Measures->BitBtn_Save->click();
+    ASSERT_TRUE(board.WaitForCommand("$SD0%\r\n", kTimeoutMs));
+    EXPECT_EQ(Commands(board),
+              (std::vector<std::string>{"$P00600%\r\n", "$DCN,ab,cd,SD1,Humid,Son,UV,CO2,Bat%\r\n",
+                                        "$XS0%\r\n", "$SD0%\r\n"}));
+    // The file keeps the names as they were read.
+    const std::string saved = ReadFileBytes(Form_8Measures->DisplayFilePath());
+    for (const char* line : {"CHANNEL_1 = a%b\r\n", "CHANNEL_2 = c,d\r\n", "CHANNEL_3 = $SD1\r\n",
+                             "CHANNEL_4 = Humid\r\n"})
+        EXPECT_NE(saved.find(line), std::string::npos) << line;
+}
+
+TEST(BalloonSave, ANameStillBeingTypedIsSavedAndSentButDroppedByTheCancel) {
+    LinkSession session;
+    session.OpenNewProject("Pludo2");
+    LoadChannels();
+    StationEmulator& board = ConnectBoard(session);
+    Form_Base->BitBtn_Mesures->click();
+    QLineEdit* editor = Form_8Measures->Edit_ChannelName;
+
+    QTest::mouseClick(Form_8Measures->FNameLabels[3], Qt::LeftButton);
+    editor->selectAll();
+    QTest::keyClicks(editor, "Autre");
+    Form_8Measures->BitBtn_Annuler->click();
+    EXPECT_EQ(Form_8Measures->FNameLabels[3]->text(), "Lum");
+
+    Form_Base->BitBtn_Mesures->click();
+    QTest::mouseClick(Form_8Measures->FNameLabels[2], Qt::LeftButton);
+    editor->selectAll();
+    QTest::keyClicks(editor, "Dist2");  // no Enter
+    Form_8Measures->BitBtn_Save->click();
+    ASSERT_TRUE(board.WaitForCommand("$SD0%\r\n", kTimeoutMs));
+    EXPECT_EQ(Commands(board)[1], "$DCN,Temp,Dist2,Lum,Hum,Son,UV,CO2,Bat%\r\n");
+    const std::string saved = ReadFileBytes(Form_8Measures->DisplayFilePath());
+    EXPECT_NE(saved.find("CHANNEL_2 = Dist2\r\nCHANNEL_3 = Lum\r\n"), std::string::npos);
+    EXPECT_EQ(Form_8Measures->FNameLabels[2]->text(), "Dist2");
+}
+
+TEST(BalloonProgramming, AnAccentedProjectNameIsCutBetweenTwoCharacters) {
+    LinkSession session;
+    // The new project's name typed key by key, accents included, as a keyboard sends them.
+    const QString name = QString::fromUtf8("Vol \xC3\xA9t\xC3\xA9 1");
+    Form_Start->FProjectType = "Ballon";
+    Form_Start->FTypeTemplateDir = Form_Start->FProjectTypesDir + "Ballon/";
+    Form_Start->hide();
+    Form_Base->FProjectDialogMode = pdmNewProject;
+    Form_Projet->show();
+    Form_Projet->LabeledEdit_Name->selectAll();
+    for (const QChar character : name) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
+        QApplication::sendEvent(Form_Projet->LabeledEdit_Name, &press);
+    }
+    Form_Projet->BitBtn_OK->click();
+    ASSERT_EQ(Form_Start->FProjectName, name.toStdString());
+    LoadChannels();
+    StationEmulator& board = ConnectBoard(session);
+    Form_8Measures->ProgramBoardMeasures();
+    ASSERT_TRUE(board.WaitForCommand("$XS0%\r\n", kTimeoutMs));
+    const std::vector<std::string> commands = Commands(board);
+    ASSERT_EQ(commands.size(), 4u);
+    EXPECT_EQ(commands[2], "$SDN=Vol \xC3\xA9t_%\r\n") << Visible(commands[2]);
+}
+
+// ---- a series of test measures and the end of the link
+
+namespace {
+
+// A series of requests without end, started with the board linked.
+void StartEndlessSeries() {
+    Form_8Measures->RadioButton_Automatique->click();
+    Form_8Measures->Edit_nFrames->setText("0");
+    Form_8Measures->Button_Mesure->click();
+    ASSERT_EQ(Form_8Measures->Button_Mesure->text(), "Stop");
+    ASSERT_TRUE(Form_8Measures->Timer_TestMeasures->isActive());
+}
+
+void ExpectSeriesStopped() {
+    EXPECT_FALSE(Form_8Measures->Timer_TestMeasures->isActive());
+    EXPECT_EQ(Form_8Measures->Button_Mesure->text(), "Start");
+    EXPECT_EQ(Form_8Measures->Edit_nFrames->text(), "0");
+    EXPECT_TRUE(Form_8Measures->GroupBox_ExternSerialData->isEnabled());
+}
+
+}  // namespace
+
+TEST(BalloonTestMeasures, ASeriesEndsWithTheLinkAndTheMissionRecordsEveryLine) {
+    LinkSession session;
+    session.OpenNewProject("Ballon");
+    SetCallObserver(nullptr);
+    SetPauseObserver(nullptr);
+
+    {
+        SCOPED_TRACE("disconnected");
+        ConnectBoard(session);
+        StartEndlessSeries();
+        session.Click("BitBtn_Connexion");
+        ASSERT_EQ(Form_Base->FDeviceKind, dkNone);
+        ExpectSeriesStopped();
+        session.RemovePort("ttyUSB0");
+    }
+    {
+        SCOPED_TRACE("unplugged");
+        StationEmulator& board = ConnectBoard(session);
+        StartEndlessSeries();
+        board.Unplug();
+        ASSERT_TRUE(WaitUntil([] { return Form_Base->FDeviceKind == dkNone; }, kTimeoutMs));
+        ExpectSeriesStopped();
+        session.RemovePort("ttyUSB0");
+    }
+    {
+        SCOPED_TRACE("mission begins");
+        ConnectBoard(session);
+        StartEndlessSeries();
+        session.EnterMission();
+        ExpectSeriesStopped();
+        session.Click("BitBtn_Connexion");
+        ASSERT_EQ(Form_Base->FDeviceKind, dkNone);
+        session.RemovePort("ttyUSB0");
+    }
+
+    // A station linked and a mission of a few seconds recorded: the journal holds every good
+    // measure line, none taken for a test answer.
+    StationEmulator& station = session.AddUsbDevice('S', "ST123456");
+    ASSERT_TRUE(session.ConnectUsb());
+    MissionPlan plan;
+    plan.lines = 300;
+    plan.linesPerSecond = 100;
+    plan.badEvery = 9;
+    plan.seed = 3;
+    station.SetMissionPlan(plan);
+    const unsigned long long before = session.Consumed();
+    emit Form_Base->Image_RecordActivate->clicked(Form_Base->Image_RecordActivate);
+    ASSERT_TRUE(station.WaitMissionSent(20000));
+    const std::vector<std::string> sent = station.SentMissionLines();
+    ASSERT_TRUE(session.WaitForConsumed(before, LinkBytes(sent), 20000));
+    EXPECT_EQ(Form_Base->FLinkState, lsAcquiring);
+    emit Form_Base->Image_StopActivate->clicked(Form_Base->Image_StopActivate);
+    Form_Base->Timer_CloseFileTimer();
+    TExpectedRecording expected;
+    expected.Add(sent);
+    EXPECT_EQ(ReadFileBytes(Form_Base->FDataStem + "001.csv"), expected.data);
+    for (const std::string& command : Commands(station)) EXPECT_NE(command, "$D?%");
+}
+
+TEST(BalloonTestMeasures, ARequestWaitsWhileAnotherExchangeHoldsTheLink) {
+    LinkSession session;
+    session.OpenNewProject("Ballon");
+    StationEmulator& board = ConnectBoard(session);
+    SetCallObserver(nullptr);
+    Form_8Measures->RadioButton_Automatique->click();
+    Form_8Measures->Edit_nFrames->setText("1");
+    Form_8Measures->Button_Mesure->click();
+    // The ticks are given here rather than waited for.
+    Form_8Measures->Timer_TestMeasures->stop();
+    ASSERT_EQ(Form_8Measures->Edit_Recurrence->text(), "2");
+
+    // The text-message test owns the lines of the board while it lasts.
+    Form_Base->BitBtn_GSM->click();
+    Form_GSM->ToggleBox_SMSTest->click();
+    ASSERT_EQ(Form_Base->FLinkState, lsSmsTest);
+    Form_8Measures->Timer_TestMeasuresTimer();
+    Form_8Measures->Timer_TestMeasuresTimer();
+    EXPECT_EQ(Form_Base->FLinkState, lsSmsTest);
+    EXPECT_EQ(Form_8Measures->Button_Mesure->text(), "Stop");
+
+    Form_GSM->ToggleBox_SMSTest->click();
+    Form_8Measures->Timer_TestMeasuresTimer();
+    Form_8Measures->Timer_TestMeasuresTimer();
+    EXPECT_EQ(Form_8Measures->Button_Mesure->text(), "Start");
+    ASSERT_TRUE(board.WaitForCommand("$D?%", kTimeoutMs));
+    EXPECT_EQ(Commands(board), (std::vector<std::string>{"$GSMT%\r\n", "$D?%"}));
 }

@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "app/controls.h"
 #include "app/forms.h"
@@ -323,4 +324,52 @@ TEST(BalloonWindowTimers, TheBottomBarBlinksWhileModifiedAndTheMessageHidesTheWi
     EXPECT_FALSE(Form_8Measures->isVisible());
     EXPECT_TRUE(Form_8Measures->Label_Message->isHidden());
     EXPECT_FALSE(Form_8Measures->Timer_Message->isActive());
+}
+
+TEST(BalloonColumns, TheNameEditorForgetsItsTextOnEnterEscapeCancelAndRebuild) {
+    BalloonWindow window;
+    window.SetMeasureChannels(3);
+    window.Load();
+    QLineEdit* editor = Control<QLineEdit>("Edit_ChannelName");
+    struct Case {
+        const char* how;
+        std::function<void()> end;
+        const char* name;  // of channel 1 right after
+    };
+    const Case cases[] = {
+        {"Enter", [&] { QTest::keyClick(editor, Qt::Key_Return); }, "Dist2"},
+        {"Escape during the mission",
+         [&] {
+             Form_Base->FPhase = mpMission;
+             Form_8Measures->SetMissionLayout();
+             QTest::keyClick(editor, Qt::Key_Escape);
+         },
+         "Voie1"},
+        {"cancel", [&] { Form_8Measures->BitBtn_Annuler->click(); }, "Voie1"},
+        {"rebuild", [&] { window.Load(); }, "Voie1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        Form_8Measures->show();
+        ClickLabel(NameLabel(1));
+        editor->selectAll();
+        QTest::keyClicks(editor, "Dist2");
+        c.end();
+        EXPECT_TRUE(editor->isHidden());
+        EXPECT_EQ(editor->text(), "");
+        EXPECT_EQ(editor->property("Tag").toInt(), 0);
+        EXPECT_EQ(NameLabel(1)->text(), c.name);
+
+        // Back to the protocol's names; a click on a name then brings nothing old back.
+        Form_Base->FPhase = mpPreparation;
+        Form_8Measures->SetPreparationLayout();
+        Form_8Measures->BitBtn_Annuler->click();
+        Form_8Measures->show();
+        ClickLabel(NameLabel(3));
+        EXPECT_EQ(NameLabel(1)->text(), "Voie1");
+        EXPECT_FALSE(Form_8Measures->FModified);
+        EXPECT_EQ(editor->text(), "Voie3");
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+    Form_8Measures->hide();
 }

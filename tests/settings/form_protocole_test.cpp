@@ -17,10 +17,12 @@
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/call_trace.h"
@@ -664,6 +666,240 @@ TEST_F(ProtocolWindow, BottomButtonsSaveThenHideAndCancelBackToTheFile) {
     EXPECT_EQ(W->Label_Message->text(), "Fichier OK");
     EXPECT_TRUE(WaitUntil([this] { return !W->isVisible(); }, 3000));
     EXPECT_NE(ReadBytes(Path()).find("NUMBER = 1\r\n"), std::string::npos);
+}
+
+// ---- a save writes only what loads back
+
+// A text frame of n variable bytes with the channel sections given.
+std::string Frame(int n, const std::vector<Lines>& channels) {
+    Lines lines = {"[PROTOCOLE]",
+                   "BAUD_RATE = 4800",
+                   "NATURE = TEXT",
+                   "",
+                   "[FRAME]",
+                   "LENGTH = " + std::to_string(n),
+                   "SEPARATOR = ;",
+                   "TYPE = " + std::string(n, 'V'),
+                   "COMPOSITION = " + std::string(n, 'V'),
+                   "",
+                   "[CHANNELS]",
+                   "NUMBER = " + std::to_string(channels.size())};
+    for (const Lines& channel : channels) lines.insert(lines.end(), channel.begin(), channel.end());
+    return Crlf(lines);
+}
+
+struct TSaveCase {
+    const char* what;
+    std::string file;                // loaded first
+    std::function<void()> act;       // what the user does before "Enregistrer"
+    std::string refusal;             // the start of the message; "" when the save goes through
+    std::vector<std::string> names;  // the channels read back after a save that went through
+    std::string captions;            // the strip read back
+    bool byImage = false;            // saved by the disk image, which takes no focus
+};
+
+TEST_F(ProtocolWindow, WhatTheLoaderWouldRefuseIsNeverSavedAndTheUserIsToldWhy) {
+    auto clearAndEnter = [this](QLineEdit* edit, const QString& text) {
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        if (!text.isEmpty()) QTest::keyClicks(edit, text);
+        Enter(edit);
+    };
+    const std::vector<std::string> both = {"Temp", "Pression"};
+    const std::vector<TSaveCase> cases = {
+        {"Enter in the recurrence box, the separator editor never opened", kExample,
+         [&] {
+             Type(W->Edit_Recurrence, "5");
+             Enter(W->Edit_Recurrence);
+         },
+         "", both, "$VVV;VVV"},
+        {"a cleared constant editor, then the constant painted", kExample,
+         [&] {
+             SetLength(10);
+             Click(W->Panel_TextConstant);
+             clearAndEnter(W->Edit_TextConstant, "");
+             Click(Box(10));
+         },
+         // Byte 9 comes back as the separator that follows channel 2 at each load.
+         "", both, "$VVV;VVV;$"},
+        {"a blank separator editor, then a separator painted", kExample,
+         [&] {
+             SetLength(10);
+             Click(W->Panel_TextSep);
+             clearAndEnter(W->Edit_TextSep, " ");
+             Click(Box(10));
+         },
+         "", both, "$VVV;VVV;;"},
+        {"a blank binary constant", kExample,
+         [&] {
+             W->RadioButton_BinaryNature->click();
+             Click(W->Panel_BinConstant);
+             clearAndEnter(W->Edit_BinConstant, "   ");
+             Click(Box(1));
+         },
+         // Loaded channels are validated again, which gives their bytes the binary caption.
+         "", both, "$FF$xx$xx$xx;$xx$xx$xx"},
+        {"binary, lengthened, back to text",
+         kExample,
+         [&] {
+             W->RadioButton_BinaryNature->click();
+             SetLength(10);
+             W->RadioButton_TextNature->click();
+         },
+         "Octets 9 et 10 : une trame texte a un seul caractère par octet",
+         {},
+         ""},
+        {"a rate that is not offered, typed then Enter", kExample,
+         [&] {
+             QLineEdit* rate = W->ComboBox_BaudRate->lineEdit();
+             rate->setFocus();
+             Type(rate, "2400");
+             Enter(rate);
+             EXPECT_EQ(W->ComboBox_BaudRate->currentText(), "4800");
+         },
+         "", both, "$VVV;VVV"},
+        {"the beginning of a rate, saved while still in the box",
+         kExample,
+         [&] {
+             QLineEdit* rate = W->ComboBox_BaudRate->lineEdit();
+             rate->setFocus();
+             Type(rate, "96");
+             EXPECT_EQ(W->ComboBox_BaudRate->currentText(), "96");
+         },
+         "Débit : « 96 » n'est pas l'un des débits proposés",
+         {},
+         "",
+         true},
+        {"a count beyond the channel sections",
+         Crlf(kHead) + "NUMBER = 3\r\n" + Crlf(Channel(1, "Temp", 2, 3, "INTEGER")) +
+             Crlf(Channel(2, "Pression", 6, 3, "DECIMAL")),
+         [] {}, "", both, "$VVV;VVV"},
+        {"a channel left past a shortened frame",
+         kExample,
+         [&] { SetLength(7); },
+         "Voie 2 « Pression » : elle occupe les octets 6 à 8, au-delà de la trame (7 octets)",
+         {},
+         ""},
+    };
+    FWindows->AnswerWith(mrYes);
+    for (const TSaveCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load(c.file);
+        W->show();
+        c.act();
+        const std::size_t before = Messages().size();
+        Click(c.byImage ? static_cast<QWidget*>(W->Image_Save) : W->BitBtn_Save);
+        if (!c.refusal.empty()) {
+            ASSERT_GT(Messages().size(), before);
+            EXPECT_EQ(LastMessage().substr(0, c.refusal.size()), c.refusal) << LastMessage();
+            EXPECT_NE(LastMessage().find("Rien n'a été écrit."), std::string::npos);
+            EXPECT_EQ(FWindows->Dialogs().back().kind, TDialogKind::Error);
+            EXPECT_EQ(ReadBytes(Path()), c.file);
+            EXPECT_TRUE(W->isVisible());
+            EXPECT_FALSE(W->Label_Message->isVisible());
+            continue;
+        }
+        ASSERT_TRUE(W->Label_Message->isVisible()) << LastMessage();
+        W->Timer_Message->stop();
+        W->Label_Message->hide();
+        const std::size_t saved = Messages().size();
+        W->LoadProtocol();
+        EXPECT_EQ(Messages().size(), saved) << LastMessage();
+        EXPECT_EQ(FColumns["Form_8Measures.BuildChannelControls"].names, c.names);
+        EXPECT_EQ(Captions(), c.captions);
+        EXPECT_EQ(W->FChannelBars[2] && W->FChannelBars[2]->isVisible(), true);
+    }
+}
+
+TEST_F(ProtocolWindow, EnterInAnEmptyEditorKeepsTheBrushCaption) {
+    SetLength(3);
+    for (auto [brush, edit, caption] :
+         {std::tuple{W->Panel_TextConstant, W->Edit_TextConstant, "$"},
+          std::tuple{W->Panel_TextSep, W->Edit_TextSep, ";"}}) {
+        SCOPED_TRACE(caption);
+        Click(brush);
+        edit->clear();
+        Enter(edit);
+        EXPECT_FALSE(edit->isVisible());
+        EXPECT_EQ(brush->Caption(), caption);
+        Click(brush);
+        Type(edit, "#");
+        Enter(edit);
+        EXPECT_EQ(brush->Caption(), "#");
+    }
+    // The recurrence box hands its Enter to the separator: the brush keeps "#".
+    Click(W->Panel_TextSep);
+    Click(Box(2));
+    W->Edit_TextSep->clear();
+    Type(W->Edit_Recurrence, "2");
+    Enter(W->Edit_Recurrence);
+    EXPECT_EQ(Captions(), "V#V");
+}
+
+TEST_F(ProtocolWindow, ALoadFreesEveryByteThatALongerFrameBeforeItsChannelsOwned) {
+    Load(Frame(40, {Channel(1, "Tout", 1, 2, "INTEGER"), Channel(2, "Loin", 26, 4, "INTEGER")}));
+    ASSERT_EQ(Owners(30).substr(25, 4), "2222");
+    Load(Frame(20, {}));
+    SetLength(30);
+    const std::size_t before = Messages().size();
+    AddChannel(27, 2);
+    EXPECT_EQ(Messages().size(), before) << LastMessage();
+    EXPECT_EQ(W->FProtocole.Frame.ChannelCount, 1);
+    EXPECT_EQ(Owners(30), std::string(26, '0') + "1100");
+    for (int j = 31; j <= kMaxFrameBytes; ++j) EXPECT_EQ(W->FByteMap[j].Used, 0) << j;
+}
+
+TEST_F(ProtocolWindow, AProtocolFileThatCannotBeReadIsToldAndNeverSavedOver) {
+    const struct {
+        const char* what;
+        bool folder;
+    } cases[] = {{"a folder in its place", true}, {"a file that may not be read", false}};
+    FWindows->AnswerWith(mrYes);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load(kExample);
+        fs::remove(Path());
+        const std::string unread = "[PROTOCOLE]\r\nBAUD_RATE = 9600\r\n";
+        if (c.folder) {
+            fs::create_directory(Path());
+        } else {
+            std::ofstream(Path(), std::ios::binary) << unread;
+            fs::permissions(Path(), fs::perms::none);
+            if (std::ifstream(Path()).is_open()) {
+                // The superuser reads it all the same.
+                fs::permissions(Path(), fs::perms::owner_all);
+                continue;
+            }
+        }
+        FColumns.clear();
+        W->LoadProtocol();
+        EXPECT_EQ(LastMessage().rfind("Impossible de lire le fichier " + Path(), 0), 0u)
+            << LastMessage();
+        EXPECT_NE(LastMessage().find("Le protocole affiché ne vient pas de ce fichier."),
+                  std::string::npos);
+        // The project load goes on with the protocol in place.
+        EXPECT_EQ(FColumns["Form_Measures_n.BuildChannelControls"].count, 2);
+        EXPECT_EQ(Captions(), "$VVV;VVV");
+
+        Click(W->BitBtn_Save);
+        EXPECT_NE(LastMessage().find("Rien n'a été écrit."), std::string::npos) << LastMessage();
+        EXPECT_TRUE(W->isVisible());
+        EXPECT_FALSE(W->Label_Message->isVisible());
+        if (c.folder) {
+            EXPECT_TRUE(fs::is_directory(Path()));
+            fs::remove(Path());
+        } else {
+            fs::permissions(Path(), fs::perms::owner_all);
+            EXPECT_EQ(ReadBytes(Path()), unread);
+        }
+        // Once a file is read again, the window saves as before.
+        Load(kExample);
+        Click(W->BitBtn_Save);
+        EXPECT_TRUE(W->Label_Message->isVisible()) << LastMessage();
+        W->Timer_Message->stop();
+        W->Label_Message->hide();
+        W->show();
+    }
 }
 
 }  // namespace

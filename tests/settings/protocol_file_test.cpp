@@ -352,4 +352,104 @@ TEST(ProtocolFileTest, FormatKeywordsAndByteLettersGoBothWays) {
     EXPECT_EQ(ByteTypeLetter(kColorChannelBar), 0);
 }
 
+// ---- what a save may write
+
+// The example as the window would hand it to the writer, for a case to change.
+struct TExampleInput {
+    TChannelTable channels = ExampleChannels();
+    TProtocolWriteInput input;
+    TExampleInput() {
+        input.BaudRate = "4800";
+        input.LengthText = "8";
+        input.Separator = ";";
+        input.Types = "CVVVSVVV";
+        input.Captions = {"$", "V", "V", "V", ";", "V", "V", "V"};
+        input.ChannelCount = 2;
+        input.Channels = &channels;
+    }
+};
+
+TEST(ProtocolWriteFault, NamesWhatTheLoaderWouldRefuseOrReadOtherwise) {
+    const struct {
+        const char* what;
+        void (*change)(TExampleInput&);
+        const char* fault;  // the beginning of the sentence; "" when the file loads as it stands
+    } cases[] = {
+        {"the example", [](TExampleInput&) {}, ""},
+        {"a name with leading blanks, trimmed as the reader always did",
+         [](TExampleInput& e) { e.channels[1].Name = "  Temp"; }, ""},
+        {"a binary frame of three-character captions",
+         [](TExampleInput& e) {
+             e.input.TextNature = false;
+             e.input.Captions = {"$FF", "$xx", "$xx", "$xx", ";", "$xx", "$xx", "$xx"};
+         },
+         ""},
+        {"a rate that is not offered", [](TExampleInput& e) { e.input.BaudRate = "2400"; },
+         "D\u00E9bit : \u00AB 2400 \u00BB n'est pas l'un des d\u00E9bits propos\u00E9s"},
+        {"a length that is not the boxes'", [](TExampleInput& e) { e.input.LengthText = "9"; },
+         "Nombre d'octets : \u00AB 9 \u00BB ne correspond pas aux cases de la trame (8 octets)"},
+        {"a blank separator", [](TExampleInput& e) { e.input.Separator = " "; },
+         "S\u00E9parateur : il faut un seul caract\u00E8re"},
+        {"binary captions left in a text frame",
+         [](TExampleInput& e) {
+             e.input.Captions[6] = "$xx";
+             e.input.Captions[7] = "$xx";
+         },
+         "Octets 7 et 8 : une trame texte a un seul caract\u00E8re par octet"},
+        {"an empty and a blank byte",
+         [](TExampleInput& e) {
+             e.input.Captions[0] = "";
+             e.input.Captions[2] = " ";
+             e.input.Captions[4] = "";
+         },
+         "Octets 1, 3 et 5 : une trame texte"},
+        {"a binary caption too long for its length digit",
+         [](TExampleInput& e) {
+             e.input.TextNature = false;
+             e.input.Captions[1] = std::string(10, 'x');
+         },
+         "Octet 2 : une valeur binaire tient en trois caract\u00E8res au plus"},
+        {"a channel never filled", [](TExampleInput& e) { e.channels[2] = TChannel{}; },
+         "Voie 2 \u00AB  \u00BB : d\u00E9but, longueur ou format manquant"},
+        {"a channel without a format", [](TExampleInput& e) { e.channels[1].Format = cfNone; },
+         "Voie 1 \u00AB Temp \u00BB : d\u00E9but, longueur ou format manquant"},
+        {"a channel past the frame", [](TExampleInput& e) { e.channels[2].Start = 7; },
+         "Voie 2 \u00AB Pression \u00BB : elle occupe les octets 7 \u00E0 9, au-del\u00E0 de "
+         "la trame (8 octets)"},
+        {"two channels over the same byte", [](TExampleInput& e) { e.channels[2].Start = 4; },
+         "Voie 2 \u00AB Pression \u00BB : ses octets recouvrent ceux de la Voie 1 \u00AB Temp "
+         "\u00BB"},
+        {"a name that splits its line, which only the reader finds",
+         [](TExampleInput& e) { e.channels[1].Name = "Te\rmp"; },
+         "Le fichier ne se relirait pas : Erreur protocole n\u00B0103"},
+        {"a blank type letter, which the reader removes",
+         [](TExampleInput& e) { e.input.Types[4] = ' '; },
+         "Le fichier ne se relirait pas : Erreur protocole n\u00B09"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TExampleInput example;
+        c.change(example);
+        const std::string fault = ProtocolWriteFault(example.input);
+        EXPECT_EQ(fault.substr(0, std::string(c.fault).size()), c.fault) << fault;
+        EXPECT_EQ(fault.empty(), std::string(c.fault).empty()) << fault;
+        // What passes loads as written: no error, every channel.
+        if (fault.empty()) {
+            const TProtocolReadResult read =
+                ParseProtocolFile(FormatProtocolFile(example.input), TChannelTable{});
+            EXPECT_EQ(read.Error, peNone);
+            EXPECT_EQ(read.ChannelsToValidate, example.input.ChannelCount);
+            EXPECT_EQ(read.Captions, example.input.Captions);
+        }
+    }
+}
+
+TEST(ProtocolWriteFault, ADefinedChannelIsOneTheFileCarriesBack) {
+    EXPECT_TRUE(IsDefinedChannel({"A", 1, 99, 1, cfTime}));
+    EXPECT_FALSE(IsDefinedChannel({"A", 2, 99, 1, cfTime}));
+    EXPECT_FALSE(IsDefinedChannel({"A", 0, 3, 1, cfInteger}));
+    EXPECT_FALSE(IsDefinedChannel({"A", 1, 0, 1, cfInteger}));
+    EXPECT_FALSE(IsDefinedChannel({"A", 1, 3, 1, cfNone}));
+}
+
 }  // namespace
