@@ -31,12 +31,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     content.UseSD = read.UseSD.value_or(false);
     content.UseExternSerial = read.UseExternSerial.value_or(false);
     content.ExternPortName = read.ExternPortName.value_or("COM---");
-    content.Names.assign(10, "");
-    content.Colours.assign(10, 0);
+    // A file that named no channel is written as a window without channels writes it.
+    const std::size_t channels = read.Names.empty() ? 0 : 10;
+    content.Names.assign(channels, "");
+    content.Colours.assign(channels, 0);
     for (const auto& [k, name] : read.Names)
         if (k <= 10) content.Names[static_cast<std::size_t>(k - 1)] = name;
-    for (const auto& [k, colour] : read.Colours)
-        content.Colours[static_cast<std::size_t>(k - 1)] = colour;
+    if (channels > 0)
+        for (const auto& [k, colour] : read.Colours)
+            content.Colours[static_cast<std::size_t>(k - 1)] = colour;
     for (const auto& curve : read.Curves) {
         if (curve.Graph > 10) continue;
         content.Graphs.resize(
@@ -48,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(again.Error.empty());
     Check(again.PeriodItem == read.PeriodItem.value_or(2));
     Check(again.UseSD == content.UseSD && again.UseExternSerial == content.UseExternSerial);
-    Check(again.Names.size() == 10 && again.Colours.size() == 10);
-    for (std::size_t k = 0; k < 10; ++k) {
+    Check(again.Names.size() == channels && again.Colours.size() == channels);
+    for (std::size_t k = 0; k < channels; ++k) {
         Check(again.Names[k].second == content.Names[k]);
         Check(again.Colours[k].second == content.Colours[k]);
     }

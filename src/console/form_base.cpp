@@ -745,6 +745,8 @@ void TForm_Base::closeEvent(QCloseEvent* event) {
 }
 
 void TForm_Base::FormClose() {
+    // A rocket record still open is stopped and saved first, and an acquisition under way ends.
+    Form_Measures_n->EndAcquisitionForExit();
     // Tell the station we leave before the line goes away; its answer does not matter.
     CloseLink();
     if (Form_8Measures->SerialPort_Ext->Active()) Form_8Measures->SerialPort_Ext->Close();

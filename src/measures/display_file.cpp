@@ -145,7 +145,10 @@ TDisplayFileRead ReadDisplayFileText(const std::string& bytes) {
         }
     }
 
-    if (reader.Next() != "[GRAPHS]") return read;
+    // The line that ended the colour run is normally the empty one before "[GRAPHS]"; in a
+    // file without channels the single empty line after "[CHANNELS]" ended the names, so the
+    // colour run ends at "[GRAPHS]" itself.
+    if (line != "[GRAPHS]" && reader.Next() != "[GRAPHS]") return read;
     line = reader.Next();
     if (line.compare(0, 6, "NUMBER") != 0) return read;
     const int graphs = IntegerOr(ValueAfterEquals(line), 0);

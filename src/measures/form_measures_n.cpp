@@ -10,6 +10,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QLocale>
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTimer>
@@ -114,6 +116,7 @@ void TForm_Measures_n::BuildControls() {
     Edit_ChannelName->setMaxLength(10);
     Edit_ChannelName->setGeometry(0, 24, 70, 20);
     Edit_ChannelName->hide();
+    Edit_ChannelName->installEventFilter(this);
     connect(Edit_ChannelName, &QLineEdit::returnPressed, this,
             [this] { Edit_ChannelNameKeyPress(13); });
     TrackBar_Channels = new QSlider(Qt::Horizontal, Panel_Channels);
@@ -123,8 +126,11 @@ void TForm_Measures_n::BuildControls() {
     TrackBar_Channels->setPageStep(1);
     TrackBar_Channels->setValue(1);
     TrackBar_Channels->setGeometry(10, 64, 580, 20);
+    // Every change of the position applies, whether dragged, clicked on the groove, keyed or
+    // wheeled; a release applies what a press without a move leaves.
     connect(TrackBar_Channels, &QSlider::valueChanged, this,
             &TForm_Measures_n::TrackBar_ChannelsChange);
+    connect(TrackBar_Channels, &QSlider::sliderPressed, this, [this] { FTrackBarApplied = false; });
     connect(TrackBar_Channels, &QSlider::sliderReleased, this,
             &TForm_Measures_n::TrackBar_ChannelsMouseUp);
 
@@ -319,14 +325,22 @@ void TForm_Measures_n::hideEvent(QHideEvent* event) {
 }
 
 void TForm_Measures_n::FormHide() {
-    Edit_ChannelName->hide();
+    ForgetChannelNameEdit();
 }
 
 bool TForm_Measures_n::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Edit_ChannelName && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        ForgetChannelNameEdit();
+        return true;
+    }
     if (event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         if (watched == Panel_Channels) {
-            Panel_ChannelsClick();
+            // A click on a label of a column reaches the panel too, once the label is done with
+            // it: only a click on the panel itself is the panel's.
+            const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+            if (Panel_Channels->childAt(at) == nullptr) Panel_ChannelsClick();
             return true;
         }
         for (int k = 1; k <= kMaxColumns; ++k) {
@@ -350,8 +364,7 @@ void TForm_Measures_n::RemoveChannelColumns() {
         FTagLabels[k] = FNameLabels[k] = FValueLabels[k] = nullptr;
         FColorPanels[k] = nullptr;
     }
-    Edit_ChannelName->hide();
-    Edit_ChannelName->setProperty("Tag", 0);
+    ForgetChannelNameEdit();
 }
 
 void TForm_Measures_n::BuildChannelControls() {
@@ -452,7 +465,7 @@ void TForm_Measures_n::BuildCharts() {
         FSeries[k] = series;
         FRightAxes[k] = rightAxis;
     }
-    TrackBar_Channels->setValue(FUsedChannelCount);
+    SetTrackBarPosition(FUsedChannelCount);
     UpdateChannelLayout();
 }
 
@@ -466,7 +479,26 @@ void TForm_Measures_n::SetPageCaption(int page, const QString& caption) {
         PageControl_Graphs->setTabText(page, caption);
 }
 
+bool TForm_Measures_n::RecordOpen() const {
+    return FAcquisitionRunning ||
+           (Form_Base && (Form_Base->FAcquiring || Form_Base->FRocketRecState == lsPaused));
+}
+
+void TForm_Measures_n::SetTrackBarPosition(int n) {
+    const QSignalBlocker quiet(TrackBar_Channels);
+    TrackBar_Channels->setValue(n);
+}
+
+void TForm_Measures_n::ShowChannelCountLock() {
+    TrackBar_Channels->setEnabled(!RecordOpen());
+}
+
 void TForm_Measures_n::UpdateChannelLayout() {
+    if (RecordOpen() && TrackBar_Channels->value() != FUsedChannelCount) {
+        // The open record's header and the packets it accepts are those of its count.
+        SetTrackBarPosition(FUsedChannelCount);
+        return;
+    }
     const int n = TrackBar_Channels->value();
     FModified = n != FUsedChannelCount;
     FUsedChannelCount = n;
@@ -499,15 +531,25 @@ void TForm_Measures_n::ComboBox_FrequenceChange() {
     if (!TryReadInteger(digits, rate)) return;
     for (int n = 1; n <= kPages; ++n) {
         if (kRates[n - 1] != rate) continue;
-        TrackBar_Channels->setValue(n);
+        SetTrackBarPosition(n);
         UpdateChannelLayout();
         return;
     }
 }
 
-void TForm_Measures_n::TrackBar_ChannelsChange() {}
+void TForm_Measures_n::TrackBar_ChannelsChange() {
+    if (TrackBar_Channels->value() == FUsedChannelCount) return;
+    FTrackBarApplied = true;
+    UpdateChannelLayout();
+}
 
 void TForm_Measures_n::TrackBar_ChannelsMouseUp() {
+    // A drag applied each position as it came; a press and release without a move applies the
+    // position again, which clears the change mark.
+    if (FTrackBarApplied) {
+        FTrackBarApplied = false;
+        return;
+    }
     UpdateChannelLayout();
 }
 
@@ -540,8 +582,20 @@ void TForm_Measures_n::ChannelNameClick(QObject* sender) {
     Edit_ChannelName->move(label->x(), Edit_ChannelName->y());
     Edit_ChannelName->setText(label->text());
     Edit_ChannelName->setProperty("Tag", k);
+    // Over the label it stands for (the labels were made after it).
+    Edit_ChannelName->raise();
     Edit_ChannelName->show();
     Edit_ChannelName->setFocus();
+}
+
+void TForm_Measures_n::ForgetChannelNameEdit() {
+    Edit_ChannelName->hide();
+    Edit_ChannelName->clear();
+    Edit_ChannelName->setProperty("Tag", 0);
+}
+
+void TForm_Measures_n::CommitPendingChannelName() {
+    if (Edit_ChannelName->property("Tag").toInt() > 0) Edit_ChannelNameKeyPress(13);
 }
 
 void TForm_Measures_n::Edit_ChannelNameKeyPress(int key) {
@@ -552,7 +606,7 @@ void TForm_Measures_n::Edit_ChannelNameKeyPress(int key) {
         CommitChannelName(q, true);
         FModified = true;
     }
-    Edit_ChannelName->hide();
+    ForgetChannelNameEdit();
 }
 
 void TForm_Measures_n::Panel_ChannelsClick() {
@@ -563,7 +617,7 @@ void TForm_Measures_n::Panel_ChannelsClick() {
         CommitChannelName(q, false);
         FModified = true;
     }
-    Edit_ChannelName->hide();
+    ForgetChannelNameEdit();
 }
 
 void TForm_Measures_n::ChannelColorClick(QObject* sender) {
@@ -642,7 +696,7 @@ void TForm_Measures_n::SetPreparationLayout() {
     CheckBox_UseSD->setEnabled(false);
     CheckBox_UseExternSerialData->setChecked(FUseExternSerial);
     TrackBar_Channels->show();
-    TrackBar_Channels->setValue(FUsedChannelCount);
+    SetTrackBarPosition(FUsedChannelCount);
     UpdateChannelLayout();
     PlaceBlocks(false);
 }

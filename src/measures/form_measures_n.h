@@ -90,6 +90,10 @@ public:
     void ReadRawChannels8();
     // Writes the record to its file, then its export beside it.
     void SaveRecordFile();
+    // The application is closing: an open record (acquiring or paused) is stopped as Stop does,
+    // saved and exported; an acquisition under way then gives the station link back and closes
+    // it once its loop has ended.
+    void EndAcquisitionForExit();
     // Writes the ";" export of a record file beside it (same stem, ".csv").
     void ExportRecordCsv(const std::string& path);
 
@@ -141,6 +145,8 @@ public:
     int FTestRemaining = 0;
 
     std::string FDispFileName;
+    // The project's display file is there but could not be read: the save leaves it alone.
+    bool FDisplayFileUnread = false;
     bool FUseSD = false;
     bool FUseExternSerial = false;
 
@@ -232,6 +238,16 @@ private:
     void BuildSettingsGroups();
     void BuildButtonsPanel();
     void FormHide();
+    // Hides the name editor and forgets its text and channel, committing nothing.
+    void ForgetChannelNameEdit();
+    // Commits a name being edited as Enter does.
+    void CommitPendingChannelName();
+    // A record is open (being acquired, handed over to or paused): N cannot change.
+    bool RecordOpen() const;
+    // The track bar shows n, without running its change handler (code, not the user).
+    void SetTrackBarPosition(int n);
+    // The track bar is offered only while no record is open.
+    void ShowChannelCountLock();
     // Geometry of the blocks for a phase, and of the controls inside them.
     void PlaceBlocks(bool mission);
     void PlaceInnerControls();
@@ -253,6 +269,13 @@ private:
     // Sends "$X%" on the station link and closes it, for the raw port to take the line.
     void HandOverStationLink();
     bool FControlsBuilt = false;
+    // The track bar's change handler applied the count since it was last pressed: its release
+    // has nothing more to apply.
+    bool FTrackBarApplied = false;
+    // RunAcquisition is on the stack (its message pumping runs everything else meanwhile).
+    bool FAcquisitionRunning = false;
+    // The application closes while an acquisition is under way.
+    bool FExitRequested = false;
 };
 
 // The answer of a rocket board to a test measure, received while one is awaited.

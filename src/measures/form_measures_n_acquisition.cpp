@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSlider>
 #include <QTime>
 #include <QTimer>
 #include <chrono>
@@ -28,6 +29,7 @@
 #include "measures/rocket_record.h"
 #include "serial/serial_layer.h"
 #include "serial/serial_port.h"
+#include "workspace/form_start.h"
 #include "workspace/text_file.h"
 
 namespace {
@@ -63,7 +65,21 @@ void TForm_Measures_n::HandOverStationLink() {
 
 void TForm_Measures_n::RunAcquisition() {
     TraceCall("Form_Measures_n.RunAcquisition");
+    // A record asked for after the close of the application began (a restart) never starts.
+    if (FExitRequested) return;
     TForm_Base* base = Form_Base;
+    FAcquisitionRunning = true;
+    struct TRunning {
+        TForm_Measures_n* form;
+        ~TRunning() {
+            form->FAcquisitionRunning = false;
+            form->ShowChannelCountLock();
+        }
+    } running{this};
+    // From here a pause or a stop ends the acquisition: one clicked while the station link is
+    // closed for the hand-over (its close lets clicks through) is honoured, not lost.
+    base->FAcquiring = true;
+    ShowChannelCountLock();
     if (base->FRocketRecState == lsPaused) {
         // Resume: record, buffer and chart go on where they were.
         HandOverStationLink();
@@ -86,44 +102,50 @@ void TForm_Measures_n::RunAcquisition() {
     FRawPort = std::make_unique<SerialLayer>();
     FRawBytesRead = 0;
     FRawLargestBacklog = 0;
+    bool reading = false;
     try {
-        FRawPort->Open(base->FPortName);
-        if (!FRawPort->HandleValid())
-            throw ESerialError("Error: can not open device " + base->FPortName);
-        // A pseudo-terminal keeps its own line settings: what the driver refuses is no error.
-        FRawPort->Configure(115200, 8, 'N', 0, false, false);
-        base->FAcquiring = true;
-        base->Timer_StatisticsModCONT->start();
-        FSkipFirstPacket = true;
-        switch (FUsedChannelCount) {
-            case 1:
-                ReadRawChannels1();
-                break;
-            case 2:
-                ReadRawChannels2();
-                break;
-            case 3:
-                ReadRawChannels3();
-                break;
-            case 4:
-                ReadRawChannels4();
-                break;
-            case 5:
-                ReadRawChannels5();
-                break;
-            case 6:
-                ReadRawChannels6();
-                break;
-            case 7:
-                ReadRawChannels7();
-                break;
-            case 8:
-                ReadRawChannels8();
-                break;
-            default:
-                break;
+        // Paused or stopped during the hand-over: no loop; what the pause or stop did stands.
+        if (base->FAcquiring) {
+            FRawPort->Open(base->FPortName);
+            if (!FRawPort->HandleValid())
+                throw ESerialError("Error: can not open device " + base->FPortName);
+            // A pseudo-terminal keeps its own line settings: what the driver refuses is no error.
+            FRawPort->Configure(115200, 8, 'N', 0, false, false);
+            base->Timer_StatisticsModCONT->start();
+            FSkipFirstPacket = true;
+            reading = true;
+            switch (FUsedChannelCount) {
+                case 1:
+                    ReadRawChannels1();
+                    break;
+                case 2:
+                    ReadRawChannels2();
+                    break;
+                case 3:
+                    ReadRawChannels3();
+                    break;
+                case 4:
+                    ReadRawChannels4();
+                    break;
+                case 5:
+                    ReadRawChannels5();
+                    break;
+                case 6:
+                    ReadRawChannels6();
+                    break;
+                case 7:
+                    ReadRawChannels7();
+                    break;
+                case 8:
+                    ReadRawChannels8();
+                    break;
+                default:
+                    break;
+            }
         }
     } catch (const std::exception&) {
+        // An acquisition that never read is not running.
+        if (!reading) base->FAcquiring = false;
         ShowMessage(QStringLiteral("Ouverture ComPort impossible..."), this);
     }
     FRawPort->Close();
@@ -135,7 +157,23 @@ void TForm_Measures_n::RunAcquisition() {
     base->SerialPort->Open();
     Pause(200);
     base->SerialPort->WriteData(StationCommand::BackToCommandLink());
+    if (FExitRequested) {
+        // The application closed meanwhile: the station, back from its raw stream, leaves the
+        // link as at any close.
+        Pause(200);
+        base->SerialPort->WriteData(StationCommand::Quit());
+        base->SerialPort->Close();
+        return;
+    }
     base->Button_RSSIRequest->setEnabled(true);
+}
+
+void TForm_Measures_n::EndAcquisitionForExit() {
+    TForm_Base* base = Form_Base;
+    if (Form_Start->FProjectType != "Fusee") return;
+    if (base->FAcquiring || base->FRocketRecState == lsPaused) base->Image_StopActivateClick();
+    // The close runs inside the acquisition's message pumping: the acquisition ends after it.
+    if (FAcquisitionRunning) FExitRequested = true;
 }
 
 void TForm_Measures_n::ReadRawChannels1() {
@@ -229,6 +267,8 @@ void TForm_Measures_n::ShowRawPacket(const std::string& piece, const TRawReadRul
 
 void TForm_Measures_n::SaveRecordFile() {
     TraceCall("Form_Measures_n.SaveRecordFile");
+    // The record closes: its count may change again.
+    TrackBar_Channels->setEnabled(true);
     if (FRecordFileName.empty()) return;
     try {
         WriteRecordFile(FRecordFileName, FBuffer.get(), FBufferIndex);

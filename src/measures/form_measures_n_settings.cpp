@@ -7,11 +7,13 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QTimer>
+#include <filesystem>
 
 #include "app/application.h"
 #include "app/call_trace.h"
 #include "app/colour_dialog.h"
 #include "app/controls.h"
+#include "app/dialogs.h"
 #include "app/forms.h"
 #include "app/pause.h"
 #include "console/console_types.h"
@@ -64,13 +66,29 @@ void TForm_Measures_n::WriteDisplayFile(const std::string& path) {
 
 void TForm_Measures_n::ReadDisplayFile() {
     const std::string path = DisplayFilePath();
+    FDisplayFileUnread = false;
     if (FileExists(path)) {
-        const TRocketDisplayRead read = ParseRocketDisplayFile(ReadFileBytes(path));
+        std::string bytes;
+        try {
+            bytes = ReadFileBytes(path);
+        } catch (const EInOutError& error) {
+            // The project goes on loading; what the window shows is not this project's, so its
+            // save must not replace the file with it.
+            FDisplayFileUnread = true;
+            FModified = false;
+            if (Form_Start->FProjectType == "Fusee")
+                ShowMessage(QString::fromStdString(error.what()) +
+                                QString::fromUtf8("\nLes réglages des mesures de ce projet n'ont "
+                                                  "pas été lus."),
+                            this);
+            return;
+        }
+        const TRocketDisplayRead read = ParseRocketDisplayFile(bytes);
         if (read.HasSD) FUseSD = read.UseSD;
         if (read.HasExternSerial) FUseExternSerial = read.UseExternSerial;
-        if (read.HasChannels) {
+        if (read.HasChannels && !RecordOpen()) {
             // Held within 1 to 8 by the track bar.
-            TrackBar_Channels->setValue(read.UsedChannelCount);
+            SetTrackBarPosition(read.UsedChannelCount);
             FUsedChannelCount = TrackBar_Channels->value();
         }
         for (const auto& [k, name] : read.Names) {
@@ -98,7 +116,17 @@ void TForm_Measures_n::ReadDisplayFile() {
 }
 
 void TForm_Measures_n::BitBtn_SaveClick() {
+    // A name still in the editor is saved as Enter would have committed it.
+    CommitPendingChannelName();
     FDispFileName = DisplayFilePath();
+    if (FDisplayFileUnread && std::filesystem::exists(FDispFileName)) {
+        ShowMessage(QString::fromUtf8("Les réglages des mesures n'ont pas pu être lus dans ") +
+                        QString::fromStdString(FDispFileName) +
+                        QString::fromUtf8(" : ce fichier n'est pas remplacé. Annulez pour le "
+                                          "relire."),
+                    this);
+        return;
+    }
     WriteDisplayFile(FDispFileName);
     FModified = false;
     Label_Message->show();
@@ -115,13 +143,14 @@ void TForm_Measures_n::BitBtn_SaveClick() {
 }
 
 void TForm_Measures_n::BitBtn_AnnulerClick() {
+    ForgetChannelNameEdit();
     ReadDisplayFile();
     for (int j = 0; j < kPages && j < PageControl_Graphs->count(); ++j) {
         PageControl_Graphs->setTabText(j,
                                        FNameLabels[j + 1] ? FNameLabels[j + 1]->text() : QString());
         PageControl_Graphs->widget(j)->setProperty("Tag", j);
     }
-    TrackBar_Channels->setValue(FUsedChannelCount);
+    SetTrackBarPosition(FUsedChannelCount);
     UpdateChannelLayout();
     FModified = false;
     hide();

@@ -115,6 +115,7 @@ void ExportRecordCsv(std::string_view record, const std::function<void(std::stri
     // The text goes out in pieces of about this size, each ending after a whole row, so that the
     // export of a full record never holds its whole text.
     std::vector<char> buffer(std::size_t{1} << 16);
+    constexpr std::size_t kLongestCell = 8;
     std::size_t used = 0;
     std::size_t rowStart = 0;  // what lies before it is whole and may go out
 
@@ -140,8 +141,9 @@ void ExportRecordCsv(std::string_view record, const std::function<void(std::stri
         }
     };
     while (index < size) {
-        // Room for one more value (at most "192000;") or a line end.
-        if (buffer.size() - used < 8) {
+        // Room for one more value (at most "192000;") or a line end. Handing out the whole rows
+        // may free less than that when the row being made is long: the buffer then grows.
+        while (buffer.size() - used < kLongestCell) {
             if (rowStart > 0) {
                 sink(std::string_view(buffer.data(), rowStart));
                 std::memmove(buffer.data(), buffer.data() + rowStart, used - rowStart);

@@ -719,7 +719,8 @@ void EndAcquisitionFromItsPumping() {
     auto* poll = new QTimer;
     poll->setInterval(1);
     QObject::connect(poll, &QTimer::timeout, poll, [poll] {
-        if (!Form_Base->FAcquiring) return;
+        // The read loop runs once the raw port has taken the line over.
+        if (!Form_Base->FAcquiring || !Form_Measures_n->FRawPort) return;
         Form_Base->FAcquiring = false;
         poll->deleteLater();
         poll->stop();

@@ -114,6 +114,35 @@ TEST(DisplayFile, WithoutChannelsTheChannelsHeaderIsFollowedByOneEmptyLine) {
                     "", "[GRAPHS]", "NUMBER = 0"}));
 }
 
+TEST(DisplayFile, AFileWithoutChannelsReadsBackItsGraphs) {
+    TDisplayFileContent content;
+    content.PeriodText = "600";
+    content.UseSD = true;
+    content.Graphs = {{2, 0, 0, 0}, {1, 3, 4, 0}};
+    for (const bool withChannels : {false, true}) {
+        SCOPED_TRACE(withChannels ? "with channels" : "without channels");
+        if (withChannels) {
+            content.Names = {"A", "B"};
+            content.Colours = {0x0000FF, 0x00FF00};
+        }
+        const TDisplayFileRead read = ReadDisplayFileText(DisplayFileText(content));
+        EXPECT_EQ(read.PeriodItem, 3);
+        EXPECT_EQ(read.UseSD, true);
+        EXPECT_EQ(read.Names.size(), content.Names.size());
+        EXPECT_EQ(read.Colours.size(), content.Colours.size());
+        EXPECT_EQ(read.GraphCount, 2);
+        EXPECT_EQ(CurvesOf(read), (Curves{{1, 1, 2},
+                                          {1, 2, 0},
+                                          {1, 3, 0},
+                                          {1, 4, 0},
+                                          {2, 1, 1},
+                                          {2, 2, 3},
+                                          {2, 3, 4},
+                                          {2, 4, 0}}));
+        EXPECT_EQ(read.Error, "");
+    }
+}
+
 TEST(DisplayFile, ColoursWithoutANameAreWrittenInHexadecimalAndReadBack) {
     TDisplayFileContent content = ExampleContent();
     content.Colours[1] = 0x0065AEF6;

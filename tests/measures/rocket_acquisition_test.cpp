@@ -3,11 +3,15 @@
 // record file and its export read back.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineSeries>
 #include <QPushButton>
+#include <QSlider>
+#include <QTest>
 #include <QTimer>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -15,6 +19,7 @@
 
 #include "app/controls.h"
 #include "app/forms.h"
+#include "app/pause.h"
 #include "console/form_base.h"
 #include "measures/form_measures_n.h"
 #include "serial/serial_port.h"
@@ -201,6 +206,176 @@ TEST(RocketRecordingControls, StopSavesWhatCameBeforeItAndNothingAfter) {
     session.Record();
     EXPECT_EQ(Form_Base->FRecordNumber, 2);
     EXPECT_EQ(FileBytes(session.RecordPath(2)).size(), HeaderOf(record).size() + 10 * 6);
+}
+
+std::string CsvOf(const std::string& recordPath) {
+    return FileBytes(recordPath.substr(0, recordPath.size() - 4) + ".csv");
+}
+
+std::size_t RowsOf(const std::string& csv) {
+    std::size_t rows = 0;
+    for (std::size_t at = csv.find("\r\n"); at != std::string::npos; at = csv.find("\r\n", at + 2))
+        ++rows;
+    return rows == 0 ? 0 : rows - 1;  // the header line is not a row
+}
+
+TEST(RocketRecordingControls, StopOrPauseClickedDuringTheHandOverEndsTheAcquisitionAtOnce) {
+    for (const bool pause : {false, true}) {
+        SCOPED_TRACE(pause ? "pause" : "stop");
+        RocketSession session;
+        session.Connect();
+        RocketPlan plan;
+        plan.channels = 1;
+        plan.packets = 50;
+        session.Station().SetRocketPlan(plan);
+        // Clicked during the hand-over's wait, before the raw port is opened (the close of the
+        // station link that follows the wait handles what the user clicked meanwhile).
+        bool clicked = false;
+        SetPauseObserver([&](int milliseconds) {
+            if (clicked || milliseconds != 200 || Form_Measures_n->FRawPort ||
+                Form_Base->Image_StopActivate->isHidden())
+                return;
+            clicked = true;
+            pause ? session.Pause() : session.Stop();
+        });
+        session.Record();
+        SetPauseObserver(nullptr);
+        ASSERT_TRUE(clicked);
+
+        EXPECT_TRUE(session.DialogTexts().empty());
+        EXPECT_FALSE(Form_Base->FAcquiring);
+        EXPECT_EQ(Form_Base->FFramesReceived, 0);
+        EXPECT_FALSE(Form_Base->Timer_StatisticsModCONT->isActive());
+        EXPECT_TRUE(session.Station().WaitForCommand("$#%", 1000));
+        EXPECT_TRUE(Form_Base->SerialPort->Active());
+        const std::string header = "Counter;V1;";
+        if (!pause) {
+            // Stopped: the record holds its header only, saved and exported.
+            EXPECT_EQ(Form_Base->FRocketRecState, 7);
+            EXPECT_TRUE(Form_Base->Image_StopActivate->isHidden());
+            const std::string record = FileBytes(session.RecordPath(1));
+            EXPECT_EQ(record.substr(0, header.size()), header);
+            EXPECT_EQ(record, HeaderOf(record));
+            EXPECT_EQ(CsvOf(session.RecordPath(1)), record);
+            continue;
+        }
+        // Paused: nothing written yet, and record resumes the same record.
+        EXPECT_EQ(Form_Base->FRocketRecState, 6);
+        EXPECT_EQ(Form_Base->Image_RecordActivate->toolTip(), "Reprise enregistrement");
+        EXPECT_FALSE(std::filesystem::exists(session.RecordPath(1)));
+        const long long headerSize = Form_Measures_n->FBufferIndex;
+        ASSERT_TRUE(session.Station().Rocket().WaitSent(2000));
+        RocketPlan second = plan;
+        second.packets = 30;
+        second.seed = 9;
+        session.Station().SetRocketPlan(second);
+        session.SettleLink();
+        session.Record();
+        const std::string record = FileBytes(session.RecordPath(1));
+        std::string expected = record.substr(0, static_cast<std::size_t>(headerSize));
+        for (const std::string& packet : RocketPackets(second)) expected += Stored(packet);
+        EXPECT_TRUE(record == expected) << record.size() << " bytes, expected " << expected.size();
+        EXPECT_EQ(Form_Base->FRecordNumber, 1);
+    }
+}
+
+TEST(RocketRecordingControls, TheChannelCountStaysWhileARecordIsOpen) {
+    RocketSession session;
+    session.Connect();
+    session.EnterMission();
+    session.UseChannels(2);
+    QSlider* bar = Form_Measures_n->TrackBar_Channels;
+    RocketPlan plan;
+    plan.channels = 2;
+    plan.packets = 200;
+    session.Station().SetRocketPlan(plan);
+    bool offeredDuring = true;
+    WhenDuringAcquisition([] { return Form_Base->FFramesReceived >= 20; },
+                          [&] {
+                              offeredDuring = bar->isEnabled();
+                              QTest::keyClick(bar, Qt::Key_Right);
+                              session.Pause();
+                          });
+    session.Record();
+    EXPECT_FALSE(offeredDuring);
+    EXPECT_EQ(Form_Base->FRocketRecState, 6);
+    EXPECT_FALSE(bar->isEnabled());
+    QTest::keyClick(bar, Qt::Key_Right);
+    EXPECT_EQ(bar->value(), 2);
+    EXPECT_EQ(Form_Measures_n->FUsedChannelCount, 2);
+    EXPECT_EQ(Form_Measures_n->ComboBox_Frequence->currentIndex(), 1);
+
+    // Stopped, the record is closed: the count can change again.
+    session.Stop();
+    EXPECT_TRUE(bar->isEnabled());
+    QTest::keyClick(bar, Qt::Key_Right);
+    EXPECT_EQ(Form_Measures_n->FUsedChannelCount, 3);
+    // The saved record is one of two channels throughout.
+    const std::string record = FileBytes(session.RecordPath(1));
+    EXPECT_EQ(record.substr(0, 12), "Counter;V1;V");
+    EXPECT_EQ((record.size() - HeaderOf(record).size()) % 8, 0u);
+}
+
+TEST(RocketRecordingControls, ClosingTheMainWindowDuringAnAcquisitionSavesTheRecordAndEnds) {
+    RocketSession session;
+    session.Connect();
+    session.EnterMission();
+    RocketPlan plan;
+    plan.channels = 1;
+    plan.packets = 1300 * 30;  // far longer than the test
+    session.Station().SetRocketPlan(plan);
+    long long atClose = -1;
+    WhenDuringAcquisition([] { return Form_Base->FFramesReceived >= 50; },
+                          [&atClose] {
+                              atClose = Form_Base->FFramesReceived;
+                              Form_Base->close();
+                          });
+    // Should the acquisition outlive the close, it is ended here for the test to go on.
+    bool outlived = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&outlived] {
+        outlived = true;
+        Form_Base->FAcquiring = false;
+        QCoreApplication::quit();
+    });
+    guard.start(15000);
+    QTimer::singleShot(0, [&session] { session.Record(); });
+    // The program's own event loop: it returns once the program ends.
+    QCoreApplication::exec();
+    guard.stop();
+
+    EXPECT_FALSE(outlived);
+    ASSERT_GE(atClose, 50);
+    EXPECT_FALSE(Form_Base->FAcquiring);
+    EXPECT_EQ(Form_Base->FRocketRecState, 7);
+    const std::string record = FileBytes(session.RecordPath(1));
+    const std::size_t packets = (record.size() - HeaderOf(record).size()) / 6;
+    EXPECT_EQ(static_cast<long long>(packets), atClose);
+    EXPECT_EQ(RowsOf(CsvOf(session.RecordPath(1))), packets);
+    EXPECT_TRUE(session.DialogTexts().empty());
+    EXPECT_FALSE(Form_Base->SerialPort->Active());
+}
+
+TEST(RocketRecordingControls, ClosingTheMainWindowWithAPausedRecordSavesIt) {
+    RocketSession session;
+    session.Connect();
+    RocketPlan plan;
+    plan.channels = 1;
+    plan.packets = 1000;
+    session.Station().SetRocketPlan(plan);
+    WhenDuringAcquisition([] { return Form_Base->FFramesReceived >= 40; },
+                          [&session] { session.Pause(); });
+    session.Record();
+    ASSERT_EQ(Form_Base->FRocketRecState, 6);
+    const long long frames = Form_Base->FFramesReceived;
+
+    Form_Base->close();
+
+    EXPECT_EQ(Form_Base->FRocketRecState, 7);
+    const std::string record = FileBytes(session.RecordPath(1));
+    EXPECT_EQ(static_cast<long long>((record.size() - HeaderOf(record).size()) / 6), frames);
+    EXPECT_EQ(RowsOf(CsvOf(session.RecordPath(1))), static_cast<std::size_t>(frames));
 }
 
 struct TDisplayCase {

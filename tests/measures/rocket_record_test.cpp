@@ -136,6 +136,51 @@ TEST(RecordExport, TerminatorAcrossTwoPairsEndsTheRowAndARowWithoutOneIsNotWritt
     EXPECT_EQ(Export(kHeader + stored + Word(6) + Word(100)), kHeader + "5;293;\r\n");
 }
 
+// A damaged or crafted record: a header, some ordinary rows, an empty row (FF FE at once), then
+// a row whose text alone is far longer than the pieces the export hands out, without FF FE in
+// it. Each case puts the long row where handing out the rows before it frees the least room.
+struct TLongRowCase {
+    const char* header;
+    int ordinaryRows;  // "1000;2997;" rows
+    unsigned longRowCounter;
+};
+
+TEST(RecordExport, RowsLongerThanItsPiecesAreWrittenWholeWhateverCameBefore) {
+    const TLongRowCase cases[] = {
+        {"H\n", 0, 10},
+        {"H\n", 0, 100},
+        {"Hd\n", 0, 10},
+        {"H\n", 0, 1000},
+        {"Counter;\n", 5460, 1000},
+        {"Counter;\n", 5460, 10000},
+    };
+    constexpr int kLongRowValues = 30000;  // 210,000 bytes of text
+    for (const TLongRowCase& c : cases) {
+        SCOPED_TRACE(std::string("header ") + std::to_string(std::string(c.header).size()) +
+                     " bytes, " + std::to_string(c.ordinaryRows) + " rows, counter " +
+                     std::to_string(c.longRowCounter));
+        std::string record = c.header;
+        std::string expected = c.header;
+        for (int r = 0; r < c.ordinaryRows; ++r) {
+            record += Word(1000) + Word(1023) + "\xFF\xFE";
+            expected += "1000;2997;\r\n";
+        }
+        record += "\xFF\xFE";
+        expected += "\r\n";
+        record += Word(c.longRowCounter);
+        expected += std::to_string(c.longRowCounter) + ";";
+        for (int v = 0; v < kLongRowValues; ++v) {
+            record += Word(65535);
+            expected += "191997;";
+        }
+        record += "\xFF\xFE";
+        expected += "\r\n";
+        const std::string out = Export(record);
+        EXPECT_EQ(out.size(), expected.size());
+        EXPECT_TRUE(out == expected);
+    }
+}
+
 TEST(RecordExport, HeaderIsCutAfterAThousandBytesWithoutLineEnd) {
     const std::string longHeader(1500, 'h');
     const std::string out = Export(longHeader);

@@ -2,7 +2,11 @@
 // and rate, name and colour editing, the phase layouts, the display file with save and cancel,
 // the board programming, the test measures and the record folder.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -14,7 +18,11 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QTest>
+#include <QWheelEvent>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -93,6 +101,46 @@ TEST(RocketChannelCount, TrackBarSetsRateAndPeriodAndShowsOnlyTheAcquiredChannel
     EXPECT_EQ(Window().Label_Recurrence->text(), "3.817 ms");
 }
 
+// What the user does to the track bar, from a count of 1.
+struct TTrackBarAction {
+    const char* name;
+    std::function<void(QSlider*)> act;
+};
+
+TEST(RocketChannelCount, EveryWayOfMovingTheTrackBarAppliesTheCount) {
+    RocketSession session;
+    Window().show();
+    const TTrackBarAction actions[] = {
+        {"arrow key", [](QSlider* bar) { QTest::keyClick(bar, Qt::Key_Right); }},
+        {"end key", [](QSlider* bar) { QTest::keyClick(bar, Qt::Key_End); }},
+        {"click on the groove",
+         [](QSlider* bar) {
+             QTest::mouseClick(bar, Qt::LeftButton, {},
+                               QPoint(bar->width() - 3, bar->height() / 2));
+         }},
+        {"wheel",
+         [](QSlider* bar) {
+             const QPointF at(bar->width() / 2.0, bar->height() / 2.0);
+             QWheelEvent wheel(at, bar->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                               Qt::NoModifier, Qt::NoScrollPhase, false);
+             QApplication::sendEvent(bar, &wheel);
+         }},
+    };
+    for (const TTrackBarAction& action : actions) {
+        SCOPED_TRACE(action.name);
+        session.UseChannels(1);
+        Window().FModified = false;
+        action.act(Window().TrackBar_Channels);
+        const int n = Window().TrackBar_Channels->value();
+        ASSERT_GT(n, 1);
+        EXPECT_EQ(Window().FUsedChannelCount, n);
+        EXPECT_EQ(Window().ComboBox_Frequence->currentIndex(), n - 1);
+        EXPECT_TRUE(Window().PageControl_Graphs->isTabVisible(n - 1));
+        EXPECT_FALSE(Window().PageControl_Graphs->isTabVisible(n));
+        EXPECT_TRUE(Window().FModified);
+    }
+}
+
 TEST(RocketChannelNames, EnterRenamesLabelAndPageAPanelClickTheLabelOnly) {
     RocketSession session;
     Window().show();
@@ -112,6 +160,112 @@ TEST(RocketChannelNames, EnterRenamesLabelAndPageAPanelClickTheLabelOnly) {
     EXPECT_EQ(Window().FNameLabels[3]->text(), "Temp");
     EXPECT_EQ(Window().PageControl_Graphs->tabText(2), "V3");
     EXPECT_FALSE(Window().Edit_ChannelName->isVisible());
+}
+
+// A user clicks on the name of channel k.
+void ClickName(int k) {
+    QTest::mouseClick(Window().FNameLabels[k], Qt::LeftButton);
+}
+
+// A user types a name over what the editor shows.
+void TypeName(const QString& name) {
+    QTest::keyClick(Window().Edit_ChannelName, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Window().Edit_ChannelName, name);
+}
+
+// The editor shows nothing and stands for no channel.
+void ExpectEditorForgotten() {
+    EXPECT_TRUE(Window().Edit_ChannelName->isHidden());
+    EXPECT_EQ(Window().Edit_ChannelName->text(), "");
+    EXPECT_EQ(Window().Edit_ChannelName->property("Tag").toInt(), 0);
+}
+
+TEST(RocketChannelNames, AClickOnANameOpensItsEditorAndEnterRenamesIt) {
+    RocketSession session;
+    session.UseChannels(8);
+    Window().show();
+    Window().FModified = false;
+    ClickName(2);
+    ASSERT_TRUE(Window().Edit_ChannelName->isVisible());
+    EXPECT_EQ(Window().Edit_ChannelName->text(), "V2");
+    EXPECT_EQ(Window().Edit_ChannelName->x(), Window().FNameLabels[2]->x());
+    // The editor is the widget under the mouse where the name was.
+    EXPECT_EQ(Window().Panel_Channels->childAt(Window().FNameLabels[2]->geometry().center()),
+              Window().Edit_ChannelName);
+    TypeName("Dist2");
+    QTest::keyClick(Window().Edit_ChannelName, Qt::Key_Return);
+    EXPECT_EQ(Window().FNameLabels[2]->text(), "Dist2");
+    EXPECT_EQ(Window().PageControl_Graphs->tabText(1), "Dist2");
+    EXPECT_TRUE(Window().FModified);
+    ExpectEditorForgotten();
+
+    // A click on a value label of a column is no click on the panel: an open editor stays.
+    ClickName(4);
+    TypeName("Haut");
+    QTest::mouseClick(Window().FValueLabels[6], Qt::LeftButton);
+    EXPECT_TRUE(Window().Edit_ChannelName->isVisible());
+    EXPECT_EQ(Window().FNameLabels[4]->text(), "V4");
+    QTest::keyClick(Window().Edit_ChannelName, Qt::Key_Return);
+    EXPECT_EQ(Window().FNameLabels[4]->text(), "Haut");
+}
+
+TEST(RocketChannelNames, TheEditorForgetsItsTextOnEscapeCancelAndRebuild) {
+    RocketSession session;
+    session.UseChannels(8);
+    Window().BitBtn_SaveClick();  // a file holding V1 to V8
+    Window().show();
+
+    // Enter, then cancel: the file's name comes back and no later click brings the old text.
+    ClickName(2);
+    TypeName("Dist2");
+    QTest::keyClick(Window().Edit_ChannelName, Qt::Key_Return);
+    QTest::mouseClick(Window().BitBtn_Annuler, Qt::LeftButton);
+    EXPECT_EQ(Window().FNameLabels[2]->text(), "V2");
+    ExpectEditorForgotten();
+    Window().show();
+    ClickName(5);
+    EXPECT_EQ(Window().FNameLabels[2]->text(), "V2");
+    EXPECT_FALSE(Window().FModified);
+
+    // Escape drops what was typed.
+    TypeName("Alt");
+    QTest::keyClick(Window().Edit_ChannelName, Qt::Key_Escape);
+    EXPECT_EQ(Window().FNameLabels[5]->text(), "V5");
+    ExpectEditorForgotten();
+    Window().show();
+    ClickName(6);
+    EXPECT_EQ(Window().FNameLabels[5]->text(), "V5");
+    EXPECT_EQ(Window().Edit_ChannelName->text(), "V6");
+
+    // A rebuild of the columns (a project load) drops it too.
+    TypeName("Vide");
+    Window().BuildChannelControls();
+    ExpectEditorForgotten();
+    ClickName(3);
+    EXPECT_EQ(Window().FNameLabels[6]->text(), "V6");
+    EXPECT_EQ(Window().Edit_ChannelName->text(), "V3");
+}
+
+TEST(RocketChannelNames, SaveKeepsANameTypedWithoutEnterCancelDropsIt) {
+    RocketSession session;
+    session.UseChannels(8);
+    Window().show();
+    ClickName(2);
+    TypeName("Dist2");
+    QTest::mouseClick(Window().BitBtn_Save, Qt::LeftButton);
+    EXPECT_EQ(Window().FNameLabels[2]->text(), "Dist2");
+    EXPECT_EQ(Window().PageControl_Graphs->tabText(1), "Dist2");
+    EXPECT_NE(FileBytes(Window().DisplayFilePath()).find("CHANNEL_2 = Dist2\r\n"),
+              std::string::npos);
+    ExpectEditorForgotten();
+
+    Window().show();
+    ClickName(3);
+    TypeName("Dist3");
+    QTest::mouseClick(Window().BitBtn_Annuler, Qt::LeftButton);
+    EXPECT_EQ(Window().FNameLabels[3]->text(), "V3");
+    ExpectEditorForgotten();
+    EXPECT_NE(FileBytes(Window().DisplayFilePath()).find("CHANNEL_3 = V3\r\n"), std::string::npos);
 }
 
 TEST(RocketChannelColours, ANewColourReachesSwatchAndCurveTheSameColourMarksNothing) {
@@ -256,6 +410,75 @@ TEST(RocketDisplayFile, CancelBringsBackTheSavedNameAndHides) {
     EXPECT_EQ(Window().PageControl_Graphs->tabText(1), "V2");
     EXPECT_FALSE(Window().isVisible());
     EXPECT_FALSE(Window().FModified);
+}
+
+// A display file that is there but cannot be opened, whoever runs the test (root included): a
+// socket bound at its path.
+class UnreadableFile {
+public:
+    explicit UnreadableFile(const std::string& path) : FPath(path) {
+        FSocket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (FSocket < 0 || path.size() >= sizeof address.sun_path)
+            throw std::runtime_error("no socket for " + path);
+        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+        if (::bind(FSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            throw std::runtime_error("cannot bind " + path);
+    }
+    ~UnreadableFile() { Remove(); }
+    void Remove() {
+        if (FSocket < 0) return;
+        ::close(FSocket);
+        FSocket = -1;
+        std::filesystem::remove(FPath);
+    }
+
+private:
+    std::string FPath;
+    int FSocket = -1;
+};
+
+TEST(RocketDisplayFile, AFileThatCannotBeReadIsToldAndNeverWrittenOver) {
+    RocketSession session(8, 'B');
+    session.AnswerWith(mrNo);
+    session.Connect();
+    session.UseChannels(3);
+    Window().BitBtn_SaveClick();
+    const std::string saved = FileBytes(Window().DisplayFilePath());
+    std::filesystem::rename(Window().DisplayFilePath(), Window().DisplayFilePath() + ".kept");
+    const std::size_t boxesBefore = session.DialogTexts().size();
+
+    UnreadableFile unreadable(Window().DisplayFilePath());
+    Window().BuildChannelControls();  // as a project load does
+    std::vector<QString> boxes = session.DialogTexts();
+    ASSERT_EQ(boxes.size(), boxesBefore + 1);
+    EXPECT_TRUE(boxes.back().contains(QString::fromUtf8("n'ont pas été lus")))
+        << boxes.back().toStdString();
+
+    // The message of the first save has gone with its timer.
+    ASSERT_TRUE(WaitUntil([] { return Window().Label_Message->isHidden(); }, 5000));
+    Window().show();
+    session.Station().ClearCommands();
+    QTest::mouseClick(Window().BitBtn_Save, Qt::LeftButton);
+    boxes = session.DialogTexts();
+    ASSERT_EQ(boxes.size(), boxesBefore + 2);
+    EXPECT_TRUE(boxes.back().contains(QString::fromUtf8("n'est pas remplacé")))
+        << boxes.back().toStdString();
+    EXPECT_TRUE(std::filesystem::is_socket(Window().DisplayFilePath()));
+    EXPECT_TRUE(Window().Label_Message->isHidden());
+    RunEventsFor(200);
+    EXPECT_TRUE(session.Station().Commands().empty());
+
+    // Readable again: the cancel reads it and the save writes it back as it was.
+    unreadable.Remove();
+    std::filesystem::rename(Window().DisplayFilePath() + ".kept", Window().DisplayFilePath());
+    QTest::mouseClick(Window().BitBtn_Annuler, Qt::LeftButton);
+    Window().show();
+    QTest::mouseClick(Window().BitBtn_Save, Qt::LeftButton);
+    EXPECT_EQ(FileBytes(Window().DisplayFilePath()), saved);
+    EXPECT_EQ(Window().Label_Message->text(), "Carte et Fichier OK");
+    EXPECT_EQ(session.DialogTexts().size(), boxesBefore + 2);
 }
 
 // ---- board
