@@ -13,13 +13,13 @@
 #include "app/call_trace.h"
 #include "app/colour_dialog.h"
 #include "app/controls.h"
-#include "app/dialogs.h"
 #include "app/forms.h"
 #include "app/pause.h"
 #include "console/console_types.h"
 #include "console/form_base.h"
 #include "console/station_protocol.h"
 #include "measures/form_8measures.h"
+#include "measures/measure_look.h"
 #include "serial/serial_port.h"
 #include "serial/serial_port_list.h"
 #include "settings/form_protocole.h"
@@ -55,10 +55,9 @@ void TForm_8Measures::ReadDisplayFile() {
         // The project goes on loading; what the window shows is not this project's.
         FDisplayFileUnread = true;
         FModified = false;
-        ShowMessage(QString::fromStdString(error.what()) +
-                        QString::fromUtf8("\nLes réglages des mesures de ce projet n'ont pas "
-                                          "été lus."),
-                    this);
+        // The rocket window tells it for a rocket project.
+        measure_look::TellDisplayFileUnread(this, Form_Start->FProjectType != "Fusee",
+                                            error.what());
         return;
     }
     ApplyDisplayFile(ReadDisplayFileText(bytes));
@@ -137,11 +136,7 @@ void TForm_8Measures::BitBtn_SaveClick() {
     CommitNameEditor();
     FDispFileName = DisplayFilePath();
     if (FDisplayFileUnread && std::filesystem::exists(FDispFileName)) {
-        ShowMessage(QString::fromUtf8("Les réglages des mesures n'ont pas pu être lus dans ") +
-                        QString::fromStdString(FDispFileName) +
-                        QString::fromUtf8(" : ce fichier n'est pas remplacé. Annulez pour le "
-                                          "relire."),
-                    this);
+        measure_look::TellDisplayFileKept(this, FDispFileName);
         return;
     }
     try {

@@ -13,7 +13,6 @@
 #include "app/call_trace.h"
 #include "app/colour_dialog.h"
 #include "app/controls.h"
-#include "app/dialogs.h"
 #include "app/forms.h"
 #include "app/pause.h"
 #include "console/console_types.h"
@@ -76,11 +75,8 @@ void TForm_Measures_n::ReadDisplayFile() {
             // save must not replace the file with it.
             FDisplayFileUnread = true;
             FModified = false;
-            if (Form_Start->FProjectType == "Fusee")
-                ShowMessage(QString::fromStdString(error.what()) +
-                                QString::fromUtf8("\nLes réglages des mesures de ce projet n'ont "
-                                                  "pas été lus."),
-                            this);
+            measure_look::TellDisplayFileUnread(this, Form_Start->FProjectType == "Fusee",
+                                                error.what());
             return;
         }
         const TRocketDisplayRead read = ParseRocketDisplayFile(bytes);
@@ -120,11 +116,7 @@ void TForm_Measures_n::BitBtn_SaveClick() {
     CommitPendingChannelName();
     FDispFileName = DisplayFilePath();
     if (FDisplayFileUnread && std::filesystem::exists(FDispFileName)) {
-        ShowMessage(QString::fromUtf8("Les réglages des mesures n'ont pas pu être lus dans ") +
-                        QString::fromStdString(FDispFileName) +
-                        QString::fromUtf8(" : ce fichier n'est pas remplacé. Annulez pour le "
-                                          "relire."),
-                    this);
+        measure_look::TellDisplayFileKept(this, FDispFileName);
         return;
     }
     WriteDisplayFile(FDispFileName);

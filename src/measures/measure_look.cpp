@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "app/controls.h"
+#include "app/dialogs.h"
 #include "console/console_types.h"
 #include "settings/form_settings_look.h"
 
@@ -39,6 +40,20 @@ void ShowSaveButton(QPushButton* button, int deviceKind) {
             look(100, QStringLiteral("Enregistrer et Programmer"), false);
             break;
     }
+}
+
+void TellDisplayFileUnread(QWidget* window, bool windowOfThisProject, const std::string& reason) {
+    if (!windowOfThisProject) return;
+    ShowMessage(QString::fromStdString(reason) +
+                    QString::fromUtf8("\nLes réglages des mesures de ce projet n'ont pas été lus."),
+                window);
+}
+
+void TellDisplayFileKept(QWidget* window, const std::string& path) {
+    ShowMessage(QString::fromUtf8("Les réglages des mesures n'ont pas pu être lus dans ") +
+                    QString::fromStdString(path) +
+                    QString::fromUtf8(" : ce fichier n'est pas remplacé. Annulez pour le relire."),
+                window);
 }
 
 }  // namespace measure_look

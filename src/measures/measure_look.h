@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QRect>
 #include <QString>
+#include <string>
 
 class QPushButton;
 class QWidget;
@@ -21,5 +22,11 @@ TLabel* ColumnLabel(QWidget* parent, const QString& caption, const QRect& geomet
 // it saves and programs the board, hence its wider caption; any other kind is taken for the
 // station, which these settings do not concern, so the button is shown but cannot be used.
 void ShowSaveButton(QPushButton* button, int deviceKind);
+
+// Tells that the project's display file could not be read (reason: the system's words), from
+// the window that serves the project's type only: both measure windows read the same file.
+void TellDisplayFileUnread(QWidget* window, bool windowOfThisProject, const std::string& reason);
+// Says that a save leaves the unread display file at path as it is.
+void TellDisplayFileKept(QWidget* window, const std::string& path);
 
 }  // namespace measure_look

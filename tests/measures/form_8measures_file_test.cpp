@@ -1,18 +1,13 @@
 // The balloon window and its display file: the save writes what the window shows, and reading
 // a file sets the period, the switches, the names, the colours and the graphs.
 #include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <cstring>
 #include <filesystem>
-#include <stdexcept>
 
 #include "app/controls.h"
 #include "app/forms.h"
@@ -21,6 +16,7 @@
 #include "measures/form_8measures.h"
 #include "serial/serial_port_list.h"
 #include "settings/protocol_model.h"
+#include "support/unreadable_file.h"
 #include "workspace/form_start.h"
 
 namespace {
@@ -118,37 +114,6 @@ TEST(BalloonDisplayFile, ASaveThatCannotWriteSendsNothingAndStaysModified) {
     EXPECT_TRUE(Form_8Measures->Label_Message->isHidden());
     EXPECT_EQ(window.Dialogs().size(), 1u);
 }
-
-namespace {
-
-// A display file that is there but cannot be opened, whoever runs the test (root included): a
-// socket bound at its path.
-class UnreadableFile {
-public:
-    explicit UnreadableFile(const std::string& path) : FPath(path) {
-        FSocket = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        if (FSocket < 0 || path.size() >= sizeof address.sun_path)
-            throw std::runtime_error("no socket for " + path);
-        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-        if (::bind(FSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-            throw std::runtime_error("cannot bind " + path);
-    }
-    ~UnreadableFile() { Remove(); }
-    void Remove() {
-        if (FSocket < 0) return;
-        ::close(FSocket);
-        FSocket = -1;
-        std::filesystem::remove(FPath);
-    }
-
-private:
-    std::string FPath;
-    int FSocket = -1;
-};
-
-}  // namespace
 
 TEST(BalloonDisplayFile, AFileThatCannotBeReadIsToldAndNeverWrittenOver) {
     BalloonWindow window;

@@ -2,9 +2,6 @@
 // and rate, name and colour editing, the phase layouts, the display file with save and cancel,
 // the board programming, the test measures and the record folder.
 #include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,10 +16,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QWheelEvent>
-#include <cstring>
 #include <filesystem>
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -30,10 +25,12 @@
 #include "app/forms.h"
 #include "console/form_base.h"
 #include "measures/colour_text.h"
+#include "measures/form_8measures.h"
 #include "measures/form_measures_n.h"
 #include "measures/rocket_data_folder.h"
 #include "settings/form_protocole.h"
 #include "support/rocket_session.h"
+#include "support/unreadable_file.h"
 #include "support/wait_until.h"
 #include "workspace/form_start.h"
 #include "workspace/text_file.h"
@@ -412,33 +409,6 @@ TEST(RocketDisplayFile, CancelBringsBackTheSavedNameAndHides) {
     EXPECT_FALSE(Window().FModified);
 }
 
-// A display file that is there but cannot be opened, whoever runs the test (root included): a
-// socket bound at its path.
-class UnreadableFile {
-public:
-    explicit UnreadableFile(const std::string& path) : FPath(path) {
-        FSocket = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        if (FSocket < 0 || path.size() >= sizeof address.sun_path)
-            throw std::runtime_error("no socket for " + path);
-        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-        if (::bind(FSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-            throw std::runtime_error("cannot bind " + path);
-    }
-    ~UnreadableFile() { Remove(); }
-    void Remove() {
-        if (FSocket < 0) return;
-        ::close(FSocket);
-        FSocket = -1;
-        std::filesystem::remove(FPath);
-    }
-
-private:
-    std::string FPath;
-    int FSocket = -1;
-};
-
 TEST(RocketDisplayFile, AFileThatCannotBeReadIsToldAndNeverWrittenOver) {
     RocketSession session(8, 'B');
     session.AnswerWith(mrNo);
@@ -450,7 +420,9 @@ TEST(RocketDisplayFile, AFileThatCannotBeReadIsToldAndNeverWrittenOver) {
     const std::size_t boxesBefore = session.DialogTexts().size();
 
     UnreadableFile unreadable(Window().DisplayFilePath());
-    Window().BuildChannelControls();  // as a project load does
+    // As a project load does: both measure windows read the file, the rocket one tells it.
+    Form_8Measures->BuildChannelControls();
+    Window().BuildChannelControls();
     std::vector<QString> boxes = session.DialogTexts();
     ASSERT_EQ(boxes.size(), boxesBefore + 1);
     EXPECT_TRUE(boxes.back().contains(QString::fromUtf8("n'ont pas été lus")))
