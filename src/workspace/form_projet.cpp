@@ -33,6 +33,8 @@ constexpr int kBlinkInterval = 500;
 constexpr int kMessageInterval = 1500;
 constexpr int kDefinitionTop = 4;
 constexpr int kDefinitionTopWithPicture = 80;
+// What the identifier labels show while no board or station is linked to the project.
+constexpr char kNoDeviceId[] = "xxxx-xxxx";
 
 // The phase banners of the main window, followed by the spaced project name.
 constexpr char kMissionBanner[] = "    C O N T R O L E      M I S S I O N                ";
@@ -105,12 +107,10 @@ void TForm_Projet::BuildControls() {
     GroupBox_Materiel->setObjectName("GroupBox_Materiel");
     GroupBox_Materiel->setGeometry(10, 58, 460, 60);
     MakeCaption(GroupBox_Materiel, QStringLiteral("Carte  :"), QRect(12, 26, 70, 20));
-    Label_BoardId =
-        MakeCaption(GroupBox_Materiel, QStringLiteral("xxxx-xxxx"), QRect(90, 26, 120, 20));
+    Label_BoardId = MakeCaption(GroupBox_Materiel, kNoDeviceId, QRect(90, 26, 120, 20));
     Label_BoardId->setObjectName("Label_BoardId");
     MakeCaption(GroupBox_Materiel, QStringLiteral("Station :"), QRect(240, 26, 70, 20));
-    Label_StationId =
-        MakeCaption(GroupBox_Materiel, QStringLiteral("xxxx-xxxx"), QRect(320, 26, 120, 20));
+    Label_StationId = MakeCaption(GroupBox_Materiel, kNoDeviceId, QRect(320, 26, 120, 20));
     Label_StationId->setObjectName("Label_StationId");
 
     // The definition moves down to make room for the type picture when a type is chosen.
@@ -504,6 +504,19 @@ void TForm_Projet::ReadProjectFile(const std::string& path) {
     }
     if (!result.StructureGood)
         ShowMessage(QStringLiteral("Problème dans la structure du fichier ") + Q(path), this);
+}
+
+void TForm_Projet::ShowNewDescription() {
+    setWindowTitle(
+        Q("ZOBALU - Projet " + Form_Start->FProjectType + ": " + Form_Start->FProjectName));
+    TFillGuard guard(FFilling);
+    // The main bar shows the board of the description, as a read of it would.
+    Form_Base->Label_BoardId->setText(kNoDeviceId);
+    Label_BoardId->setText(kNoDeviceId);
+    Label_StationId->setText(kNoDeviceId);
+    LabeledEdit_Name->setText(Q(Form_Start->FProjectName));
+    LabeledEdit_Team->clear();
+    Memo_Project->clear();
 }
 
 TProjectRecord TForm_Projet::RecordFromControls() const {

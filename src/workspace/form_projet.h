@@ -29,6 +29,10 @@ public:
     // Writes the project file from the dialog. Without noConfirm an existing file is replaced
     // only if the user answers OK; returns 1 (written), 7 (No) or 2 (Cancel).
     int WriteProjectFile(const std::string& path, bool noConfirm);
+    // Puts a new project's description in the dialog, named after the current project's folder:
+    // no board or station linked (the main bar shows no board either), no team, no notes. For a
+    // project folder whose description is missing, which must not inherit what the dialog showed.
+    void ShowNewDescription();
 
     void ShowBoardConnected();
     void ShowBoardDisconnected();

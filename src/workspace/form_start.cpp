@@ -19,6 +19,7 @@
 #include "console/form_base.h"
 #include "workspace/form_projet.h"
 #include "workspace/project_archive.h"
+#include "workspace/project_file.h"
 #include "workspace/start_pictures.h"
 
 namespace {
@@ -518,7 +519,11 @@ void TForm_Start::OpenProject() {
     hide();
     Form_Base->FProjectDialogMode = pdmOpen;
     FProjectDir = FProjectsDir + FProjectType + "/" + Label_ProjectName->text().toStdString() + "/";
-    Form_Projet->ReadProjectFile(FProjectDir + FProjectName + ".proj");
+    const std::string projectFile = FProjectDir + FProjectName + ".proj";
+    Form_Projet->ReadProjectFile(projectFile);
+    // A folder without its description opens as a new project of that name, never with the
+    // description of the project the dialog showed before.
+    if (!ProjectFileExists(projectFile)) Form_Projet->ShowNewDescription();
     FReloadProject = true;
     Form_Projet->show();
 }

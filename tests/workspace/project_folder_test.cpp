@@ -1,12 +1,14 @@
 // A project is the folder it lives in, driven through the start window and the project dialog
 // with a station played by the emulator: a rename attempt changes nothing, a description naming
 // another project or missing altogether still opens its folder whole (protocol, radio, station,
-// recording), and a description that cannot be written keeps the project closed.
+// recording), a missing one is described anew as a new project of the folder's name, and a
+// description that cannot be written keeps the project closed.
 #include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
@@ -156,6 +158,49 @@ TEST_F(ProjectFolder, AProjectWithoutItsDescriptionOpensItsFolderWholeAndDescrib
     // Every settings file of the folder was read: the station takes the project's radio.
     ExpectTheProjectWorks("Vol", 1);
     EXPECT_EQ(ReadBytes(Dir("Vol") + "Vol.radio"), radio);
+}
+
+TEST_F(ProjectFolder, AFolderWithoutItsDescriptionOpensAsANewProjectNotAsTheOneShownBefore) {
+    OpenNewProjectAsUser("Ballon", "A");
+    ASSERT_EQ(Form_Start->FProjectName, "A");
+    Restart();
+    OpenNewProjectAsUser("Ballon", "B");
+    ASSERT_EQ(Form_Start->FProjectName, "B");
+    const std::string projA =
+        "[PROJECT]\r\nBOARD = 1234-5678\r\nSTATION = ST000001\r\nNAME = A\r\n"
+        "TEAM = Club A\r\nNOTE = Lancer le 12\r\nvent faible\r\n";
+    WriteBytes(Dir("A") + "A.proj", projA);
+    fs::remove(Dir("B") + "B.proj");
+    Restart();
+
+    // A's description is shown, then left without opening A.
+    OpenFromList("A");
+    ASSERT_EQ(Form_Projet->LabeledEdit_Team->text(), "Club A");
+    ASSERT_EQ(Form_Base->Label_BoardId->text(), "1234-5678");
+    Form_Projet->BitBtn_Cancel->click();
+    ASSERT_TRUE(Form_Start->isVisible());
+
+    OpenFromList("B");
+    ASSERT_EQ(FWindows->Dialogs().size(), 1u);
+    EXPECT_EQ(FWindows->Dialogs()[0].text, "Le fichier du projet n'existe pas !");
+    EXPECT_EQ(Form_Projet->windowTitle(), "ZOBALU - Projet Ballon: B");
+    EXPECT_EQ(Form_Projet->Label_BoardId->text(), "xxxx-xxxx");
+    EXPECT_EQ(Form_Projet->Label_StationId->text(), "xxxx-xxxx");
+    EXPECT_EQ(Form_Projet->LabeledEdit_Name->text(), "B");
+    EXPECT_EQ(Form_Projet->LabeledEdit_Team->text(), "");
+    EXPECT_EQ(Form_Projet->Memo_Project->toPlainText(), "");
+    // What the user types into the new description is what B keeps.
+    QTest::keyClicks(Form_Projet->LabeledEdit_Team, "Club B");
+    Form_Projet->BitBtn_OK->click();
+
+    ASSERT_TRUE(Form_Base->isVisible());
+    EXPECT_EQ(ReadBytes(Dir("B") + "B.proj"),
+              "[PROJECT]\r\nBOARD = xxxx-xxxx\r\nSTATION = xxxx-xxxx\r\nNAME = B\r\n"
+              "TEAM = Club B\r\nNOTE = \r\n");
+    EXPECT_EQ(Form_Base->Label_BoardId->text(), "xxxx-xxxx");
+    EXPECT_EQ(Form_Base->windowTitle().toStdString(), "ZOBALU - Projet Ballon : B");
+    EXPECT_EQ(ReadBytes(Dir("A") + "A.proj"), projA);
+    EXPECT_EQ(FWindows->Dialogs().size(), 1u);
 }
 
 TEST_F(ProjectFolder, ADescriptionThatCannotBeWrittenIsToldAndTheProjectStaysClosed) {
