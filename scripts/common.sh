@@ -8,6 +8,7 @@ BUILD_DIR="${ZOBALU_BUILD_DIR:-$ROOT_DIR/build}"
 PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-charts-dev qt6-webengine-dev libqt6webenginecore6-bin qt6-qpa-plugins
+  qt6-translations-l10n
   libgl-dev libzip-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-dejavu-extra

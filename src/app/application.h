@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QTranslator>
 #include <exception>
 #include <string>
 
@@ -11,6 +12,10 @@ class TApplication : public QApplication {
 public:
     TApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    // Qt's own French texts: the buttons of message boxes and the file and colour choosers.
+    QTranslator FQtTranslation;
 };
 
 // The default report of an unhandled error: a message box with the error's text.
