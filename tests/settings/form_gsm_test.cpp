@@ -337,7 +337,7 @@ TEST(GsmWindow, GridKeepsOutWhatWouldBreakTheBoardCommandWhetherTypedOrPasted) {
     QMenu* menu = editor->createStandardContextMenu();
     QAction* paste = nullptr;
     for (QAction* action : menu->actions())
-        if (action->text().startsWith("&Paste")) paste = action;
+        if (action->text().startsWith("Co&ller")) paste = action;
     ASSERT_NE(paste, nullptr);
     ASSERT_TRUE(paste->isEnabled());
     paste->trigger();
