@@ -39,6 +39,9 @@ void CreateForms() {
     Form_protocole = new TForm_protocole();
     Form_Update = new TForm_Update();
     Form_Measures_n = new TForm_Measures_n();
+    // The windows whose places zobalu.ini keeps are saved even when never shown: they start
+    // where a first launch puts them, never at the screen's corner over the main window.
+    Form_Base->PlaceWindowsAtDefaults();
 }
 
 namespace {

@@ -678,6 +678,12 @@ void TForm_Base::RestoreWindowPositions() {
                 ReadWindowPlace(ini, kLocalisationSection, DefaultLocalisationPlace(height())));
 }
 
+void TForm_Base::PlaceWindowsAtDefaults() {
+    PlaceWindow(Form_8Measures, DefaultMeasuresPlace(height()));
+    PlaceWindow(Form_Measures_n, DefaultMeasuresPlace(height()));
+    PlaceWindow(Form_localisation, DefaultLocalisationPlace(height()));
+}
+
 void TForm_Base::SaveWindowPositions() {
     TraceCall("SaveWindowPositions");
     TIniFile ini(SettingsIniPath(Form_Start->FUserDir));

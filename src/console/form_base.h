@@ -59,6 +59,9 @@ public:
     // Places the measure and map windows from zobalu.ini, or writes their places to it.
     void RestoreWindowPositions();
     void SaveWindowPositions();
+    // Gives those windows the places a first launch gives them, below this window; called once
+    // they all exist, so that a window never shown in a session is saved there.
+    void PlaceWindowsAtDefaults();
 
     // Shows a signal strength in dBm given as its digits without the minus sign.
     void ShowRSSI(const std::string& text);
@@ -260,6 +263,8 @@ private:
     bool RecordOffered() const { return FDeviceKind == dkStation; }
     // The pause and stop pictures are shown: a recording is under way.
     bool RecordingLookShown() const;
+    // The stop picture is shown: a recording is under way or paused, and was not stopped.
+    bool StopOffered() const;
     // What a record click changes on the bar, to put back exactly when the recording cannot
     // start.
     struct TBarLook {
@@ -279,8 +284,11 @@ private:
     // A rocket record must be able to be written where the stop will save it.
     void CheckRocketRecordWritable() const;
     // A balloon recording under way or paused when the link was lost: once a station is linked
-    // again, the record button resumes it as after a pause.
+    // again, the record button resumes it as after a pause, unless a stop has ended it since.
     bool FResumeAfterLinkLost = false;
+    // A resume whose files cannot be opened again ends the recording it was to resume, as a
+    // stop does, and forgets its pause: the next record starts the next number.
+    void ForgetResumedRecording();
     // A rocket recording asked for while an acquisition runs (the restart at the memory limit,
     // from inside its message pumping) starts once that acquisition has returned.
     bool FRocketAcquisitionRunning = false;

@@ -207,7 +207,8 @@ void TForm_Base::LinkLost() {
     FLinkMedium = lmNone;
     // Nothing arrives any more: a recording under way is paused from now on (its files close
     // as a pause closes them), and the record button resumes it once a station is linked again.
-    if (Form_Start->FProjectType == "Ballon" &&
+    // One paused and then stopped is over, though its link state still reads paused.
+    if (Form_Start->FProjectType == "Ballon" && StopOffered() &&
         (FLinkState == lsAcquiring || FLinkState == lsPaused))
         FResumeAfterLinkLost = true;
     if (RecordingLookShown()) Image_PauseActivateClick();

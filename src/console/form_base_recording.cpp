@@ -129,6 +129,11 @@ bool TForm_Base::RecordingLookShown() const {
     return !Image_PauseActivate->isHidden();
 }
 
+bool TForm_Base::StopOffered() const {
+    // Shown from the start of a recording until its stop, pauses included.
+    return !Image_StopActivate->isHidden();
+}
+
 std::array<TImage*, 9> TForm_Base::RecordingPictures() const {
     return {Image_RecordDisable, Image_RecordActivate, Image_RecordEnable,
             Image_PauseDisable,  Image_PauseActivate,  Image_PauseEnable,
@@ -193,6 +198,8 @@ void TForm_Base::Image_RecordActivateClick() {
         Form_localisation->GroupBox_TestMap->setEnabled(false);
 
         const std::string& type = Form_Start->FProjectType;
+        // A balloon recording paused, or interrupted by a lost link, goes on in its own files.
+        const bool resuming = type == "Ballon" && (FResumeAfterLinkLost || FLinkState == lsPaused);
         // Files that cannot be created start nothing: the bar is put back as it was, nothing
         // is sent to the station, and the user is told that nothing is being recorded.
         try {
@@ -207,8 +214,16 @@ void TForm_Base::Image_RecordActivateClick() {
             }
         } catch (const EInOutError& error) {
             RestoreBarLook(before);
-            ShowMessage(
-                Q(error.what()) + QString::fromUtf8("\r\nL'enregistrement n'a pas démarré."), this);
+            QString message = Q(error.what());
+            // Files moved away or deleted will not come back by clicking again: leave that
+            // recording and say so, rather than fail the same way at every click.
+            if (resuming) {
+                ForgetResumedRecording();
+                message += QString::fromUtf8(
+                    "\r\nL'enregistrement interrompu ne peut pas reprendre : le prochain clic "
+                    "sur Enregistrer démarrera un nouvel enregistrement.");
+            }
+            ShowMessage(message + QString::fromUtf8("\r\nL'enregistrement n'a pas démarré."), this);
             return;
         }
         if (type == "Fusee") {
@@ -225,6 +240,12 @@ void TForm_Base::Image_RecordActivateClick() {
             FRocketAcquisitionRunning = false;
         }
     } while (FRocketRestartPending);
+}
+
+void TForm_Base::ForgetResumedRecording() {
+    Image_StopActivateClick();
+    // A stop leaves a paused recording paused; this one cannot go on.
+    if (FLinkState == lsPaused) FLinkState = lsIdle;
 }
 
 void TForm_Base::Image_PauseActivateClick() {
@@ -260,6 +281,9 @@ void TForm_Base::Image_PauseEnableClick() {
 }
 
 void TForm_Base::Image_StopActivateClick() {
+    // A recording that a lost link interrupted ends here: after the next connection, record
+    // starts the next number.
+    FResumeAfterLinkLost = false;
     Timer_Chrono->stop();
     Timer_StatisticsModCONT->stop();
     const std::string& type = Form_Start->FProjectType;

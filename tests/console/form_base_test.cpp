@@ -29,6 +29,7 @@
 #include "settings/form_protocole.h"
 #include "settings/form_radio.h"
 #include "support/app_windows.h"
+#include "support/new_project.h"
 #include "support/pty_peer.h"
 #include "support/temp_home.h"
 #include "workspace/form_projet.h"
@@ -794,4 +795,55 @@ TEST_F(MainWindow, ClosingWithoutALinkSavesAndEnds) {
     EXPECT_EQ(TakeCallTrace(), Trace{"SaveWindowPositions"});
     EXPECT_EQ(FileText(IniPath()),
               PlaceLines("Localisation", PlaceOf(Window("Form_localisation"))));
+}
+
+// A first session in a fresh home makes a new project and ends without ever showing the windows
+// whose places are kept; the next session opens that project. What the first saved is where a
+// first launch puts them, below the main window, and that is where the second opens them.
+TEST(MainWindowSessions, WindowsNeverShownAreSavedBelowTheMainWindowAndReopenThere) {
+    const int top = TForm_Base::kWindowHeight + 40;
+    const QRect measures(0, top, 300, 400);
+    const QRect map(300, top, 300, 400);
+    struct Case {
+        const char* type;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"Ballon", PlaceLines("Measures", measures) + PlaceLines("Localisation", map)},
+        {"Fusee", PlaceLines("Measures", measures) + PlaceLines("Localisation", map)},
+        {"Pludo2", PlaceLines("Localisation", map)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        ScreenWidth screen{1344};
+        TempHome home;
+        const std::string ini = home.Home() + "zobalu.ini";
+        {
+            AppWindows first;
+            OpenNewProjectAsUser(c.type, "Vol");
+            ASSERT_EQ(Form_Start->FProjectName, "Vol");
+            for (const char* name : {"Form_8Measures", "Form_Measures_n", "Form_localisation"})
+                ASSERT_FALSE(Window(name)->isVisible()) << name;
+            CloseCatcher catcher;
+            Form_Start->installEventFilter(&catcher);
+            Form_Base->close();
+            Form_Start->removeEventFilter(&catcher);
+        }
+        EXPECT_EQ(FileText(ini), c.file);
+
+        AppWindows second;
+        ASSERT_TRUE(OpenProjectAsUser(c.type, "Vol"));
+        const QRect bar = Form_Base->frameGeometry();
+        for (const char* name : {"Form_8Measures", "Form_Measures_n", "Form_localisation"}) {
+            const QWidget* window = Window(name);
+            EXPECT_FALSE(window->frameGeometry().intersects(bar))
+                << name << " at " << window->x() << "," << window->y();
+        }
+        if (std::string(c.type) == "Ballon") {
+            EXPECT_TRUE(Window("Form_localisation")->isVisible());
+            // Where they were saved (the map page asks for more width than that once shown).
+            EXPECT_EQ(Window("Form_8Measures")->pos(), measures.topLeft());
+            EXPECT_EQ(Window("Form_localisation")->pos(), map.topLeft());
+        }
+    }
 }

@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QTimer>
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -65,12 +68,46 @@ protected:
         return sent;
     }
 
-    // The data journal without its header line (the channel names of the project's protocol).
-    std::string DataFile() const {
-        const std::string bytes = ReadFileBytes(Form_Base->FDataStem + "001.csv");
+    // The data journal of a recording without its header line (the channel names of the
+    // project's protocol).
+    std::string DataFile(int number = 1) const {
+        const std::string bytes =
+            ReadFileBytes(RecordFilePath(Form_Base->FDataStem, number, kDataJournalExtension));
         const std::size_t header = bytes.find("\r\n");
         return header == std::string::npos ? std::string() : bytes.substr(header + 2);
     }
+
+    // The adapter pulled out while a line was coming in.
+    void LoseTheLink() {
+        station->UnplugMidLine();
+        ASSERT_TRUE(WaitUntil([] { return !Form_Base->SerialPort->Active(); }, 5000));
+    }
+    // A station plugged in again on the same tty and linked with one click.
+    void LinkAgain() {
+        session.RemovePort("ttyUSB0");
+        station = &session.AddUsbDevice('S', "ST123456");
+        session.Click("BitBtn_Connexion");
+        ASSERT_TRUE(WaitUntil(
+            [] { return Form_Base->FDeviceKind == dkStation && Form_Base->FLinkState == lsIdle; },
+            5000));
+    }
+    // The mouse brought onto the idle picture of a place of the bar, which shows the active
+    // picture beneath it, then a click on that one.
+    static void Press(TImage* idle, TImage* active) {
+        if (active->isHidden() && !idle->isHidden()) {
+            QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+            QCoreApplication::sendEvent(idle, &enter);
+        }
+        EXPECT_FALSE(active->isHidden()) << active->objectName().toStdString();
+        emit active->clicked(active);
+    }
+    static void PressRecord() {
+        Press(Form_Base->Image_RecordEnable, Form_Base->Image_RecordActivate);
+    }
+    static void PressPause() {
+        Press(Form_Base->Image_PauseEnable, Form_Base->Image_PauseActivate);
+    }
+    static void PressStop() { Press(Form_Base->Image_StopEnable, Form_Base->Image_StopActivate); }
 
     LinkSession session;
     StationEmulator* station = nullptr;
@@ -255,3 +292,119 @@ TEST_F(LinkFaults, ARecordingCutByALostLinkResumesInItsOwnFilesOnceLinkedAgain) 
     EXPECT_FALSE(FileExists(Form_Base->FDataStem + "002.csv"));
     EXPECT_TRUE(session.Dialogs().empty());
 }
+
+// What the record button does after a lost link: it resumes the interrupted recording only when
+// no stop came in between; a stop ends it, whenever it comes, and the next record starts the
+// next number.
+enum class TStep { LoseTheLink, LinkAgain, Pause, Stop };
+struct TAfterALostLinkCase {
+    const char* label;
+    std::vector<TStep> steps;
+    int recordNumber;  // of the recording that the next record opens
+};
+void PrintTo(const TAfterALostLinkCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+class AfterALostLink : public LinkFaults,
+                       public testing::WithParamInterface<TAfterALostLinkCase> {};
+
+TEST_P(AfterALostLink, RecordResumesTheInterruptedRecordingOnlyWhenNoStopCameInBetween) {
+    const TAfterALostLinkCase& c = GetParam();
+    const std::vector<std::string> before = Stream(Plan(60, 41));
+    for (const TStep step : c.steps) {
+        switch (step) {
+            case TStep::LoseTheLink:
+                LoseTheLink();
+                break;
+            case TStep::LinkAgain:
+                LinkAgain();
+                break;
+            case TStep::Pause:
+                PressPause();
+                break;
+            case TStep::Stop:
+                PressStop();
+                break;
+        }
+        if (HasFatalFailure()) return;
+    }
+    // Closed as a pause or a stop closes them.
+    ASSERT_TRUE(WaitUntil([] { return !Form_Base->FFilesOpen; }, 5000));
+
+    const std::vector<std::string> after = Stream(Plan(60, 42));
+
+    EXPECT_EQ(Form_Base->FRecordNumber, c.recordNumber);
+    if (c.recordNumber == 1) {
+        EXPECT_EQ(DataFile(1), DataLines(before) + DataLines(after));
+        EXPECT_FALSE(FileExists(Form_Base->FDataStem + "002.csv"));
+    } else {
+        EXPECT_EQ(DataFile(1), DataLines(before));
+        EXPECT_EQ(DataFile(2), DataLines(after));
+    }
+    EXPECT_TRUE(session.Dialogs().empty());
+}
+
+using S = TStep;
+INSTANTIATE_TEST_SUITE_P(
+    LinkFaults, AfterALostLink,
+    testing::Values(
+        TAfterALostLinkCase{"LinkedAgain", {S::LoseTheLink, S::LinkAgain}, 1},
+        TAfterALostLinkCase{"StoppedWhileUnlinked", {S::LoseTheLink, S::Stop, S::LinkAgain}, 2},
+        TAfterALostLinkCase{"StoppedOnceLinkedAgain", {S::LoseTheLink, S::LinkAgain, S::Stop}, 2},
+        TAfterALostLinkCase{
+            "PausedAndStoppedBeforeTheLoss", {S::Pause, S::Stop, S::LoseTheLink, S::LinkAgain}, 2}),
+    [](const testing::TestParamInfo<TAfterALostLinkCase>& info) { return info.param.label; });
+
+// A recording to resume, paused by the user or cut by a lost link, whose files were moved away:
+// the record button cannot resume it, says that the next record starts a new recording, and the
+// next record does.
+class ResumeOfFilesMovedAway : public LinkFaults, public testing::WithParamInterface<bool> {};
+
+TEST_P(ResumeOfFilesMovedAway, EndsThatRecordingAndTheNextRecordStartsTheNextNumber) {
+    const bool linkLost = GetParam();
+    Stream(Plan(40, 51));
+    if (linkLost) {
+        LoseTheLink();
+        LinkAgain();
+    } else {
+        PressPause();
+    }
+    ASSERT_TRUE(WaitUntil([] { return !Form_Base->FFilesOpen; }, 5000));
+    const std::string journal = Form_Base->FDataStem + "001.csv";
+    const std::filesystem::path elsewhere = session.Home().Home() + "moved";
+    std::filesystem::create_directory(elsewhere);
+    for (const std::string& file : {journal, Form_Base->FMapsStem + "001.txt"})
+        std::filesystem::rename(file, elsewhere / std::filesystem::path(file).filename());
+    ASSERT_EQ(Form_Base->Image_RecordActivate->toolTip(), "Reprise enregistrement");
+
+    PressRecord();
+
+    ASSERT_EQ(session.Dialogs().size(), 1u);
+    const QString message = session.Dialogs()[0].text;
+    EXPECT_TRUE(message.contains(QString::fromStdString(journal))) << message.toStdString();
+    EXPECT_TRUE(message.endsWith(QString::fromUtf8(
+        "\r\nL'enregistrement interrompu ne peut pas reprendre : le prochain clic sur "
+        "Enregistrer démarrera un nouvel enregistrement.\r\nL'enregistrement n'a pas démarré.")))
+        << message.toStdString();
+    // Left as a stop leaves it: ready to record anew, the controls given back.
+    EXPECT_EQ(RecordBarLook(), "1110000");
+    EXPECT_EQ(Form_Base->Image_RecordActivate->toolTip(), "Enregistrer");
+    EXPECT_EQ(Form_Base->FLinkState, lsIdle);
+    EXPECT_TRUE(session.Button("BitBtn_Connexion")->isEnabled());
+    EXPECT_TRUE(Form_Base->Image_MissionPhase->isEnabled());
+    EXPECT_FALSE(Form_Base->FFilesOpen);
+    EXPECT_FALSE(FileExists(journal));
+
+    const std::vector<std::string> next = Stream(Plan(40, 52));
+
+    EXPECT_EQ(session.Dialogs().size(), 1u);
+    EXPECT_EQ(Form_Base->FRecordNumber, 2);
+    EXPECT_EQ(DataFile(2), DataLines(next));
+    EXPECT_FALSE(FileExists(journal));
+}
+
+INSTANTIATE_TEST_SUITE_P(LinkFaults, ResumeOfFilesMovedAway, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "CutByALostLink" : "PausedByTheUser");
+                         });

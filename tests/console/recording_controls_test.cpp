@@ -477,7 +477,8 @@ TEST(BalloonAcquisition, AResumeWhoseJournalHasGoneSendsNothing) {
 
     ASSERT_EQ(session.Dialogs().size(), 1u);
     EXPECT_TRUE(session.Dialogs()[0].text.contains(QString::fromUtf8("n'a pas démarré")));
-    EXPECT_EQ(Form_Base->FLinkState, lsPaused);
+    // That recording is over: the next start is a new one.
+    EXPECT_EQ(Form_Base->FLinkState, lsIdle);
     EXPECT_FALSE(Form_Base->FFilesOpen);
     EXPECT_FALSE(station.WaitForCommand("$X%", 200));
 }
@@ -937,7 +938,7 @@ TEST_F(RecordingStart, FilesThatCannotBeCreatedStartNothingAndTheBarIsAsBefore) 
     EXPECT_EQ(session.Dialogs().size(), 1u);
 }
 
-TEST_F(RecordingStart, AResumeWhoseFilesHaveGoneStaysPausedAndAsksNothing) {
+TEST_F(RecordingStart, AResumeWhoseFilesHaveGoneAsksNothingAndEndsAsAStop) {
     Link("Ballon");
     Press(TAction::Record);
     Press(TAction::Pause);
@@ -955,7 +956,14 @@ TEST_F(RecordingStart, AResumeWhoseFilesHaveGoneStaysPausedAndAsksNothing) {
         LastDialog()->text.contains(QString::fromStdString(Form_Base->FDataStem + "001.csv")));
     EXPECT_TRUE(
         LastDialog()->text.endsWith(QString::fromUtf8("L'enregistrement n'a pas démarré.")));
-    EXPECT_EQ(Bar(), before);
+    // The paused recording is over: the bar as a stop leaves it, the next start a new one.
+    TBarSeen stopped = before;
+    stopped.look = kReady;
+    stopped.recordHint = "Enregistrer";
+    stopped.connexion = stopped.phase = stopped.update = stopped.testMap = true;
+    stopped.chrono = false;
+    stopped.linkState = lsIdle;
+    EXPECT_EQ(Bar(), stopped);
     EXPECT_FALSE(Form_Base->FFilesOpen);
     EXPECT_FALSE(FileExists(Form_Base->FDataStem + "001.csv"));
     EXPECT_EQ(StreamStartsReceived(), 1u);

@@ -25,6 +25,9 @@ RocketSession::RocketSession(int channels, char kind, const std::string& project
 
     OpenNewProjectAsUser("Fusee", project);
     if (Form_Start->FProjectName != project) throw std::runtime_error("project not opened");
+    // A first launch opens the window 300 pixels wide, below the main window; the user widens
+    // it to the size it is laid out for, where every column and settings group shows.
+    Form_Measures_n->resize(640, 620);
 
     Form_protocole->FProtocole.Frame.ChannelCount = channels;
     for (int k = 1; k <= channels; ++k) {

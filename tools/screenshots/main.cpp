@@ -89,6 +89,8 @@ int TakeScreenshots() {
 
     // The mission phase, a short flight recorded.
     QTest::mouseClick(Form_Base->Image_PreparationPhase, Qt::LeftButton);
+    // Both open small below the main window at a first launch: widened as a user does.
+    Form_8Measures->resize(1161, 643);
     Form_8Measures->show();
     Form_localisation->resize(1100, 760);
     Form_localisation->show();
