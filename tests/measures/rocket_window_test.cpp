@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QWheelEvent>
@@ -300,6 +302,59 @@ TEST(RocketLayouts, MissionShowsChartsOnlyPreparationKeepsTheSdCardOff) {
     EXPECT_FALSE(Window().CheckBox_UseSD->isEnabled());
     EXPECT_EQ(Window().GroupBox_Channels->y(), 87);
     EXPECT_EQ(Window().Panel_Buttons->height(), 34);
+}
+
+// Whether a button shows its caption whole: the style's text area, inside the frame, holds the
+// caption and the style's margin.
+bool ShowsCaptionWhole(const QPushButton* button) {
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    const QRect area =
+        button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, &option, button);
+    return button->fontMetrics().horizontalAdvance(button->text()) + margin <= area.width();
+}
+
+TEST(RocketLayouts, TheMeasureButtonLiesWholeInsideItsGroupWhateverItsCaption) {
+    RocketSession session;
+    Window().SetPreparationLayout();
+    Window().show();
+    auto* group = Window().findChild<QGroupBox*>("GroupBox_Acquisitions");
+    ASSERT_NE(group, nullptr);
+    auto* button = group->findChild<QPushButton*>("Button_Mesure");
+    auto* automatic = group->findChild<QRadioButton*>("RadioButton_Automatique");
+    auto* manual = group->findChild<QRadioButton*>("RadioButton_Manuel");
+    ASSERT_TRUE(button && automatic && manual);
+
+    // As created, wider, and at the settings file's default size.
+    for (const QSize size : {QSize(640, 620), QSize(1161, 643), QSize(300, 400)}) {
+        SCOPED_TRACE(QString("%1 x %2").arg(size.width()).arg(size.height()).toStdString());
+        Window().resize(size);
+        ASSERT_TRUE(WaitUntil([&] { return Window().size() == size; }, 60000));
+        EXPECT_TRUE(group->contentsRect().contains(button->geometry()))
+            << "button " << button->x() << "," << button->y() << " " << button->width() << "x"
+            << button->height() << " in a group of " << group->width() << "x" << group->height();
+        // "Mesurer" as created, "Start" in automatic mode, "Mesure" back in manual mode.
+        std::vector<QString> captions{button->text()};
+        EXPECT_TRUE(ShowsCaptionWhole(button)) << button->text().toStdString();
+        QTest::mouseClick(automatic, Qt::LeftButton);
+        captions.push_back(button->text());
+        EXPECT_TRUE(ShowsCaptionWhole(button)) << button->text().toStdString();
+        QTest::mouseClick(manual, Qt::LeftButton);
+        captions.push_back(button->text());
+        EXPECT_TRUE(ShowsCaptionWhole(button)) << button->text().toStdString();
+        EXPECT_EQ(captions[1], "Start");
+        EXPECT_EQ(captions[2], "Mesure");
+    }
+
+    // The groups keep their places across the window at its own width.
+    Window().resize(640, 620);
+    ASSERT_TRUE(WaitUntil([] { return Window().width() == 640; }, 60000));
+    EXPECT_EQ(Window().GroupBox_SDCard->geometry(), QRect(2, 198, 157, 100));
+    EXPECT_EQ(group->geometry(), QRect(320, 198, 157, 100));
+    EXPECT_EQ(Window().GroupBox_ExternSerialData->geometry(), QRect(479, 198, 157, 100));
+    Window().hide();
 }
 
 TEST(RocketConnection, SaveButtonFollowsTheDeviceKind) {
