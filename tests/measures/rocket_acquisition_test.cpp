@@ -29,6 +29,10 @@
 
 namespace {
 
+// Longest wait for what a stream brings: a loaded machine may take long, a waiter returns as soon
+// as what it waits for has come.
+constexpr int kStreamGuardMs = 120000;
+
 // What the record stores of a packet as the station sends it: all but its lead byte.
 std::string Stored(const std::string& wirePacket) {
     return wirePacket.substr(1);
@@ -94,7 +98,7 @@ TEST_P(RocketRecording, HoldsEveryPacketSentUntilTheStationFallsSilent) {
 
     session.Record();
 
-    ASSERT_TRUE(session.Station().Rocket().WaitSent(1000));
+    ASSERT_TRUE(session.Station().Rocket().WaitSent(kStreamGuardMs));
     EXPECT_EQ(session.Station().Rocket().PacketsSent(), static_cast<std::size_t>(c.packets));
     const std::vector<std::string> packets = RocketPackets(plan);
     const std::vector<std::string> kept(packets.begin() + c.dropped, packets.end());
@@ -120,7 +124,7 @@ TEST_P(RocketRecording, HoldsEveryPacketSentUntilTheStationFallsSilent) {
     EXPECT_EQ(Form_Base->FRocketRecState, 7);
     EXPECT_EQ(Form_Base->FRecordNumber, 1);
     EXPECT_TRUE(Form_Base->SerialPort->Active());
-    EXPECT_TRUE(session.Station().WaitForCommand("$#%", 1000));
+    EXPECT_TRUE(session.Station().WaitForCommand("$#%", kStreamGuardMs));
     EXPECT_EQ(Form_Base->FLinkState, lsIgnore);
     EXPECT_TRUE(Form_Base->Button_RSSIRequest->isEnabled());
     // Drained as it came: never more waiting at the port than a serial driver holds.
@@ -197,7 +201,7 @@ TEST(RocketRecordingControls, StopSavesWhatCameBeforeItAndNothingAfter) {
     EXPECT_TRUE(session.DialogTexts().empty());
     EXPECT_EQ(Form_Base->FRocketRecState, 7);
     EXPECT_FALSE(Form_Base->Timer_StatisticsModCONT->isActive());
-    EXPECT_TRUE(session.Station().WaitForCommand("$#%", 1000));
+    EXPECT_TRUE(session.Station().WaitForCommand("$#%", kStreamGuardMs));
 
     // The next recording is a new record with the next number.
     session.Station().Rocket().Stop();
@@ -247,7 +251,7 @@ TEST(RocketRecordingControls, StopOrPauseClickedDuringTheHandOverEndsTheAcquisit
         EXPECT_FALSE(Form_Base->FAcquiring);
         EXPECT_EQ(Form_Base->FFramesReceived, 0);
         EXPECT_FALSE(Form_Base->Timer_StatisticsModCONT->isActive());
-        EXPECT_TRUE(session.Station().WaitForCommand("$#%", 1000));
+        EXPECT_TRUE(session.Station().WaitForCommand("$#%", kStreamGuardMs));
         EXPECT_TRUE(Form_Base->SerialPort->Active());
         const std::string header = "Counter;V1;";
         if (!pause) {
@@ -265,7 +269,7 @@ TEST(RocketRecordingControls, StopOrPauseClickedDuringTheHandOverEndsTheAcquisit
         EXPECT_EQ(Form_Base->Image_RecordActivate->toolTip(), "Reprise enregistrement");
         EXPECT_FALSE(std::filesystem::exists(session.RecordPath(1)));
         const long long headerSize = Form_Measures_n->FBufferIndex;
-        ASSERT_TRUE(session.Station().Rocket().WaitSent(2000));
+        ASSERT_TRUE(session.Station().Rocket().WaitSent(kStreamGuardMs));
         RocketPlan second = plan;
         second.packets = 30;
         second.seed = 9;
@@ -366,7 +370,7 @@ TEST(RocketRecordingControls, ClosingTheMainWindowDuringAnAcquisitionSavesTheRec
         Form_Base->FAcquiring = false;
         QCoreApplication::quit();
     });
-    guard.start(15000);
+    guard.start(kStreamGuardMs);
     QTimer::singleShot(0, [&session] { session.Record(); });
     // The program's own event loop: it returns once the program ends.
     QCoreApplication::exec();

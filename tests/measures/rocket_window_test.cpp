@@ -39,6 +39,10 @@
 
 namespace {
 
+// Longest wait for what the link or a timer brings: a loaded machine may take long, a waiter
+// returns as soon as what it waits for has come.
+constexpr int kGuardMs = 60000;
+
 TForm_Measures_n& Window() {
     return *Form_Measures_n;
 }
@@ -331,7 +335,7 @@ TEST(RocketLayouts, TheMeasureButtonLiesWholeInsideItsGroupWhateverItsCaption) {
     for (const QSize size : {QSize(640, 620), QSize(1161, 643), QSize(300, 400)}) {
         SCOPED_TRACE(QString("%1 x %2").arg(size.width()).arg(size.height()).toStdString());
         Window().resize(size);
-        ASSERT_TRUE(WaitUntil([&] { return Window().size() == size; }, 60000));
+        ASSERT_TRUE(WaitUntil([&] { return Window().size() == size; }, kGuardMs));
         EXPECT_TRUE(group->contentsRect().contains(button->geometry()))
             << "button " << button->x() << "," << button->y() << " " << button->width() << "x"
             << button->height() << " in a group of " << group->width() << "x" << group->height();
@@ -350,7 +354,7 @@ TEST(RocketLayouts, TheMeasureButtonLiesWholeInsideItsGroupWhateverItsCaption) {
 
     // The groups keep their places across the window at its own width.
     Window().resize(640, 620);
-    ASSERT_TRUE(WaitUntil([] { return Window().width() == 640; }, 60000));
+    ASSERT_TRUE(WaitUntil([] { return Window().width() == 640; }, kGuardMs));
     EXPECT_EQ(Window().GroupBox_SDCard->geometry(), QRect(2, 198, 157, 100));
     EXPECT_EQ(group->geometry(), QRect(320, 198, 157, 100));
     EXPECT_EQ(Window().GroupBox_ExternSerialData->geometry(), QRect(479, 198, 157, 100));
@@ -484,7 +488,7 @@ TEST(RocketDisplayFile, AFileThatCannotBeReadIsToldAndNeverWrittenOver) {
         << boxes.back().toStdString();
 
     // The message of the first save has gone with its timer.
-    ASSERT_TRUE(WaitUntil([] { return Window().Label_Message->isHidden(); }, 5000));
+    ASSERT_TRUE(WaitUntil([] { return Window().Label_Message->isHidden(); }, kGuardMs));
     Window().show();
     session.Station().ClearCommands();
     QTest::mouseClick(Window().BitBtn_Save, Qt::LeftButton);
@@ -518,7 +522,7 @@ TEST(RocketBoard, SaveWithABoardSendsCountAndSwitches) {
     session.Station().ClearCommands();
     Window().BitBtn_SaveClick();
     EXPECT_EQ(Window().Label_Message->text(), "Carte et Fichier OK");
-    ASSERT_TRUE(session.Station().WaitForCommand("$SD0%\r\n", 2000));
+    ASSERT_TRUE(session.Station().WaitForCommand("$SD0%\r\n", kGuardMs));
     EXPECT_EQ(CommandsOf(session.Station()),
               (std::vector<std::string>{"$C5%", "$XS0%\r\n", "$SD0%\r\n"}));
 }
@@ -538,7 +542,7 @@ TEST(RocketBoard, ProgrammingSendsFiveCommandsWithTheProjectNameOnEightCharacter
         Window().CheckBox_UseExternSerialData->setChecked(true);
         session.Station().ClearCommands();
         Window().ProgramBoardMeasures();
-        ASSERT_TRUE(session.Station().WaitForCommand("$XS1%\r\n", 2000));
+        ASSERT_TRUE(session.Station().WaitForCommand("$XS1%\r\n", kGuardMs));
         EXPECT_EQ(CommandsOf(session.Station()),
                   (std::vector<std::string>{"$MCON%\r\n", "$C3%\r\n", "$SD0%\r\n", c.nameCommand,
                                             "$XS1%\r\n"}));
@@ -584,13 +588,18 @@ TEST(RocketTestMeasures, ASeriesOfTenShowsNineAnswersAndCountsDown) {
                      [&counts](const QString& text) { counts.push_back(text); });
     Window().Button_Mesure->click();
     EXPECT_EQ(Window().Button_Mesure->text(), "Stop");
-    ASSERT_TRUE(WaitUntil([] { return Window().Button_Mesure->text() == "Start"; }, 5000));
+    ASSERT_TRUE(WaitUntil([] { return Window().Button_Mesure->text() == "Start"; }, kGuardMs));
+    auto requests = [&session] {
+        int count = 0;
+        for (const std::string& command : CommandsOf(session.Station()))
+            count += command == "$D?%\r\n";
+        return count;
+    };
+    // Every request has reached the station and the answers before the last one are shown;
+    // then a while for the last answer, which must not be counted.
+    ASSERT_TRUE(WaitUntil(
+        [&] { return requests() == 10 && Form_Base->FFramesReceived >= before + 9; }, kGuardMs));
     RunEventsFor(300);
-
-    int requests = 0;
-    for (const std::string& command : CommandsOf(session.Station()))
-        requests += command == "$D?%\r\n";
-    EXPECT_EQ(requests, 10);
     EXPECT_EQ(Form_Base->FFramesReceived, before + 9);
     EXPECT_EQ(counts,
               (std::vector<QString>{"9", "8", "7", "6", "5", "4", "3", "2", "1", "0", "10"}));

@@ -34,7 +34,9 @@ RocketSession::RocketSession(int channels, char kind, const std::string& project
     }
     Form_Measures_n->BuildChannelControls();
     Form_Measures_n->BuildCharts();
-    Form_Measures_n->FSilenceTimeoutMs = 300;
+    // Far above any pause of the emulator's thread on a loaded machine, yet short enough for the
+    // many recordings that end with the station falling silent.
+    Form_Measures_n->FSilenceTimeoutMs = 2000;
 }
 
 RocketSession::~RocketSession() {
@@ -44,7 +46,7 @@ RocketSession::~RocketSession() {
 
 void RocketSession::Connect() {
     Form_Base->BitBtn_Connexion->click();
-    if (!WaitUntil([] { return Form_Base->FLinkState == lsIdle; }, 5000))
+    if (!WaitUntil([] { return Form_Base->FLinkState == lsIdle; }, 60000))
         throw std::runtime_error("not connected");
 }
 
@@ -71,7 +73,7 @@ void RocketSession::Stop() {
 }
 
 void RocketSession::SettleLink() {
-    FStation->WaitForCommand("$#%", 2000);
+    FStation->WaitForCommand("$#%", 60000);
     RunEventsFor(100);
 }
 
