@@ -17,6 +17,7 @@
 #include <QStyleOptionButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 #include <filesystem>
 #include <functional>
@@ -588,18 +589,30 @@ TEST(RocketTestMeasures, ASeriesOfTenShowsNineAnswersAndCountsDown) {
                      [&counts](const QString& text) { counts.push_back(text); });
     Window().Button_Mesure->click();
     EXPECT_EQ(Window().Button_Mesure->text(), "Stop");
-    ASSERT_TRUE(WaitUntil([] { return Window().Button_Mesure->text() == "Start"; }, kGuardMs));
+    ASSERT_TRUE(Window().Timer_TestMeasures->isActive());
+    EXPECT_EQ(Window().Timer_TestMeasures->interval(), 100);
+    // The ticks are given here rather than waited for, each after the answer to the one before,
+    // as the station answers within the 100 ms between two ticks.
+    Window().Timer_TestMeasures->stop();
     auto requests = [&session] {
         int count = 0;
         for (const std::string& command : CommandsOf(session.Station()))
             count += command == "$D?%\r\n";
         return count;
     };
-    // Every request has reached the station and the answers before the last one are shown;
-    // then a while for the last answer, which must not be counted.
-    ASSERT_TRUE(WaitUntil(
-        [&] { return requests() == 10 && Form_Base->FFramesReceived >= before + 9; }, kGuardMs));
+    for (int tick = 1; tick <= 10; ++tick) {
+        SCOPED_TRACE(tick);
+        Window().Timer_TestMeasuresTimer();
+        if (tick == 10) break;
+        ASSERT_TRUE(
+            WaitUntil([&] { return Form_Base->FFramesReceived == before + tick; }, kGuardMs));
+    }
+    EXPECT_EQ(Window().Button_Mesure->text(), "Start");
+    EXPECT_FALSE(Window().Timer_TestMeasures->isActive());
+    // The last request reaches the station; a while for its answer, which must not be counted.
+    ASSERT_TRUE(WaitUntil([&] { return requests() == 10; }, kGuardMs));
     RunEventsFor(300);
+    EXPECT_EQ(requests(), 10);
     EXPECT_EQ(Form_Base->FFramesReceived, before + 9);
     EXPECT_EQ(counts,
               (std::vector<QString>{"9", "8", "7", "6", "5", "4", "3", "2", "1", "0", "10"}));
