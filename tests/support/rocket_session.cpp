@@ -11,6 +11,8 @@
 #include "app/forms.h"
 #include "console/form_base.h"
 #include "measures/form_measures_n.h"
+#include "serial/serial_layer.h"
+#include "serial/serial_port.h"
 #include "serial/serial_port_list.h"
 #include "settings/form_protocole.h"
 #include "support/new_project.h"
@@ -74,7 +76,12 @@ void RocketSession::Stop() {
 
 void RocketSession::SettleLink() {
     FStation->WaitForCommand("$#%", 60000);
+    // The answer written out by the station, then taken off the line by the program (what is
+    // left there would go ahead of the next raw stream).
+    FStation->Peer().WaitAllSent(60000);
     RunEventsFor(100);
+    const SerialLayer& line = Form_Base->SerialPort->SynSer();
+    WaitUntil([&line] { return line.BytesWaiting() == 0; }, 60000);
 }
 
 std::vector<QString> RocketSession::DialogTexts() const {
