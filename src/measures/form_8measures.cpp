@@ -531,7 +531,9 @@ void TForm_8Measures::Panel_ChannelsClick() {
 }
 
 void TForm_8Measures::FormHide() {
-    Edit_ChannelName->hide();
+    // What was typed and left when the window went is dropped: a later click on a name must not
+    // store it.
+    ForgetNameEditor();
 }
 
 // ---- colours

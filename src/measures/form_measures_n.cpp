@@ -252,7 +252,8 @@ void TForm_Measures_n::BuildSettingsGroups() {
     });
     Button_Mesure = new QPushButton(QStringLiteral("Mesurer"), GroupBox_Acquisitions);
     Button_Mesure->setObjectName("Button_Mesure");
-    Button_Mesure->setGeometry(110, 20, 60, 24);
+    // Right of "Manuel", whole inside the group at its narrowest.
+    Button_Mesure->setGeometry(84, 20, 66, 22);
     Button_Mesure->setEnabled(false);
     connect(Button_Mesure, &QPushButton::clicked, this, &TForm_Measures_n::Button_MesureClick);
     Label_NMesuresTitle = new QLabel(QStringLiteral("Nb Mesures :"), GroupBox_Acquisitions);
@@ -726,7 +727,9 @@ void TForm_Measures_n::PlaceBlocks(bool mission) {
         // at the bottom.
         Panel_Menu->setGeometry(0, 0, width(), kMenuHeight);
         GroupBox_Channels->setGeometry(2, 87, width() - 4, 109);
-        const int groupWidth = (width() - 4) / 4;
+        // Side by side across the window, never narrower than at the window's own width: the
+        // controls inside are placed for that width (a narrower window hides what goes past it).
+        const int groupWidth = std::max((width() - 4) / 4, (kWindowWidth - 4) / 4);
         int x = 2;
         for (QGroupBox* group : {GroupBox_SDCard, GroupBox_Recurrence, GroupBox_Acquisitions,
                                  GroupBox_ExternSerialData}) {

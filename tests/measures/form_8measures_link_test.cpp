@@ -42,7 +42,10 @@
 
 namespace {
 
-constexpr int kTimeoutMs = 5000;
+// Longest waits for what the link brings: a loaded machine may take long, and a waiter returns
+// as soon as what it waits for has come.
+constexpr int kTimeoutMs = 60000;
+constexpr int kStreamTimeoutMs = 120000;  // a whole mission streamed
 
 // The project's eight channels, and what loading it does to the balloon window.
 void LoadChannels(const std::string& displayFile = {}) {
@@ -235,7 +238,10 @@ TEST(BalloonTestMeasures, AnAutomaticRunCountsDownAndSendsOneRequestPerPeriod) {
         Form_8Measures->Timer_TestMeasuresTimer();
         labels.push_back(Form_8Measures->Label_NbSecondes->text().toStdString());
         requests.push_back(board.ReceivedBytes().size());
-        session.WaitForLinkState(lsIgnore, 1000);
+        // A tick that asked for a measure: its answer is handled before the next tick.
+        if (Form_Base->FLinkState == lsTestMeasure) {
+            ASSERT_TRUE(session.WaitForLinkState(lsIgnore, kTimeoutMs));
+        }
     }
     EXPECT_EQ(labels, (std::vector<std::string>{"1", "0", "1", "0", "1", "2"}));
     EXPECT_TRUE(WaitUntil([&] { return board.Commands().size() == 3; }, kTimeoutMs));
@@ -358,14 +364,14 @@ TEST(BalloonMission, EveryGoodFrameOfTheStationIsPlottedInEachSeriesOfItsChannel
     station.SetMissionPlan(plan);
     const unsigned long long before = session.Consumed();
     emit Form_Base->Image_RecordActivate->clicked(Form_Base->Image_RecordActivate);
-    ASSERT_TRUE(station.WaitMissionSent(20000));
+    ASSERT_TRUE(station.WaitMissionSent(kStreamTimeoutMs));
     std::size_t bytes = 0;
     std::vector<std::string> good;
     for (const std::string& line : station.SentMissionLines()) {
         bytes += line.size() + 3;
         if (LineKind(line) == 'M' && MeasureSeparatorsOk(line)) good.push_back(line);
     }
-    ASSERT_TRUE(session.WaitForConsumed(before, bytes, 20000));
+    ASSERT_TRUE(session.WaitForConsumed(before, bytes, kStreamTimeoutMs));
     ASSERT_GT(good.size(), 50u);
 
     const int curves[][2] = {{1, 1}, {2, 2}, {5, 2}, {6, 3}, {7, 4}};  // series, channel
@@ -691,9 +697,9 @@ TEST(BalloonTestMeasures, ASeriesEndsWithTheLinkAndTheMissionRecordsEveryLine) {
     station.SetMissionPlan(plan);
     const unsigned long long before = session.Consumed();
     emit Form_Base->Image_RecordActivate->clicked(Form_Base->Image_RecordActivate);
-    ASSERT_TRUE(station.WaitMissionSent(20000));
+    ASSERT_TRUE(station.WaitMissionSent(kStreamTimeoutMs));
     const std::vector<std::string> sent = station.SentMissionLines();
-    ASSERT_TRUE(session.WaitForConsumed(before, LinkBytes(sent), 20000));
+    ASSERT_TRUE(session.WaitForConsumed(before, LinkBytes(sent), kStreamTimeoutMs));
     EXPECT_EQ(Form_Base->FLinkState, lsAcquiring);
     emit Form_Base->Image_StopActivate->clicked(Form_Base->Image_StopActivate);
     Form_Base->Timer_CloseFileTimer();

@@ -117,7 +117,7 @@ TEST(BalloonColumns, AnUnchangedNameConfirmedWithEnterLeavesTheWindowUnmodified)
     EXPECT_TRUE(Form_8Measures->FModified);
 }
 
-TEST(BalloonColumns, ANameTypedBeforeHidingIsStoredByTheNextNameClick) {
+TEST(BalloonColumns, ANameTypedAndLeftWhenTheWindowHidesIsForgotten) {
     BalloonWindow window;
     window.SetMeasureChannels(3);
     window.Load();
@@ -132,9 +132,11 @@ TEST(BalloonColumns, ANameTypedBeforeHidingIsStoredByTheNextNameClick) {
     EXPECT_EQ(NameLabel(1)->text(), "Voie1");
     EXPECT_FALSE(Form_8Measures->FModified);
 
+    // Shown again, a click on another name opens the editor there and stores nothing.
+    Form_8Measures->show();
     ClickLabel(NameLabel(3));
-    EXPECT_EQ(NameLabel(1)->text(), "Temp");
-    EXPECT_TRUE(Form_8Measures->FModified);
+    EXPECT_EQ(NameLabel(1)->text(), "Voie1");
+    EXPECT_FALSE(Form_8Measures->FModified);
     EXPECT_EQ(editor->text(), "Voie3");
     EXPECT_EQ(editor->property("Tag").toInt(), 3);
 
@@ -143,7 +145,21 @@ TEST(BalloonColumns, ANameTypedBeforeHidingIsStoredByTheNextNameClick) {
     QTest::keyClicks(editor, "Lum");
     QTest::mouseClick(Form_8Measures->Panel_Channels, Qt::LeftButton, {}, QPoint(900, 10));
     EXPECT_EQ(NameLabel(3)->text(), "Lum");
+    EXPECT_EQ(NameLabel(1)->text(), "Voie1");
     EXPECT_TRUE(editor->isHidden());
+
+    // Hidden with the editor open on a name, then shown: a click on that same name offers the
+    // label's caption, not the abandoned text.
+    ClickLabel(NameLabel(2));
+    editor->selectAll();
+    QTest::keyClicks(editor, "Perdu");
+    Form_8Measures->hide();
+    Form_8Measures->show();
+    ClickLabel(NameLabel(2));
+    EXPECT_EQ(editor->text(), "Voie2");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(Form_8Measures->ChannelNames(), (std::vector<std::string>{"Voie1", "Voie2", "Lum"}));
+    Form_8Measures->hide();
 }
 
 TEST(BalloonColumns, ChoosingAColourRecoloursTheSwatchAndTheCurvesOnlyWhenItChanges) {

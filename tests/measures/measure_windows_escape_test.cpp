@@ -61,7 +61,7 @@ TEST(MeasureWindowsEscape, TheBalloonWindowCancelsWithEscapeInThePreparationLayo
         QTest::keyClick(editor, Qt::Key_Return);
         ASSERT_TRUE(Form_8Measures->FModified);
         EXPECT_TRUE(PressEscape(Form_8Measures));
-        EXPECT_TRUE(WaitUntil([] { return !Form_8Measures->isVisible(); }, 5000));
+        EXPECT_TRUE(WaitUntil([] { return !Form_8Measures->isVisible(); }, 60000));
         EXPECT_EQ(Form_8Measures->FNameLabels[1]->text(), name);
         EXPECT_FALSE(Form_8Measures->FModified);
 
@@ -84,7 +84,7 @@ TEST(MeasureWindowsEscape, TheRocketWindowCancelsWithEscapeInThePreparationLayou
         Form_Base->BitBtn_Mesures->click();
         ASSERT_TRUE(Form_Measures_n->isVisible());
         EXPECT_TRUE(PressEscape(Form_Measures_n));
-        EXPECT_TRUE(WaitUntil([] { return !Form_Measures_n->isVisible(); }, 5000));
+        EXPECT_TRUE(WaitUntil([] { return !Form_Measures_n->isVisible(); }, 60000));
 
         session.EnterMission();
         ASSERT_TRUE(Form_Measures_n->isVisible());

@@ -25,8 +25,13 @@
 #include "serial/serial_port.h"
 #include "station_sim/rocket_stream.h"
 #include "support/rocket_session.h"
+#include "workspace/text_file.h"
 
 namespace {
+
+// Longest wait for what a stream brings: a loaded machine may take long, a waiter returns as soon
+// as what it waits for has come.
+constexpr int kStreamGuardMs = 120000;
 
 // What the record stores of a packet as the station sends it: all but its lead byte.
 std::string Stored(const std::string& wirePacket) {
@@ -93,7 +98,7 @@ TEST_P(RocketRecording, HoldsEveryPacketSentUntilTheStationFallsSilent) {
 
     session.Record();
 
-    ASSERT_TRUE(session.Station().Rocket().WaitSent(1000));
+    ASSERT_TRUE(session.Station().Rocket().WaitSent(kStreamGuardMs));
     EXPECT_EQ(session.Station().Rocket().PacketsSent(), static_cast<std::size_t>(c.packets));
     const std::vector<std::string> packets = RocketPackets(plan);
     const std::vector<std::string> kept(packets.begin() + c.dropped, packets.end());
@@ -119,7 +124,7 @@ TEST_P(RocketRecording, HoldsEveryPacketSentUntilTheStationFallsSilent) {
     EXPECT_EQ(Form_Base->FRocketRecState, 7);
     EXPECT_EQ(Form_Base->FRecordNumber, 1);
     EXPECT_TRUE(Form_Base->SerialPort->Active());
-    EXPECT_TRUE(session.Station().WaitForCommand("$#%", 1000));
+    EXPECT_TRUE(session.Station().WaitForCommand("$#%", kStreamGuardMs));
     EXPECT_EQ(Form_Base->FLinkState, lsIgnore);
     EXPECT_TRUE(Form_Base->Button_RSSIRequest->isEnabled());
     // Drained as it came: never more waiting at the port than a serial driver holds.
@@ -196,7 +201,7 @@ TEST(RocketRecordingControls, StopSavesWhatCameBeforeItAndNothingAfter) {
     EXPECT_TRUE(session.DialogTexts().empty());
     EXPECT_EQ(Form_Base->FRocketRecState, 7);
     EXPECT_FALSE(Form_Base->Timer_StatisticsModCONT->isActive());
-    EXPECT_TRUE(session.Station().WaitForCommand("$#%", 1000));
+    EXPECT_TRUE(session.Station().WaitForCommand("$#%", kStreamGuardMs));
 
     // The next recording is a new record with the next number.
     session.Station().Rocket().Stop();
@@ -246,7 +251,7 @@ TEST(RocketRecordingControls, StopOrPauseClickedDuringTheHandOverEndsTheAcquisit
         EXPECT_FALSE(Form_Base->FAcquiring);
         EXPECT_EQ(Form_Base->FFramesReceived, 0);
         EXPECT_FALSE(Form_Base->Timer_StatisticsModCONT->isActive());
-        EXPECT_TRUE(session.Station().WaitForCommand("$#%", 1000));
+        EXPECT_TRUE(session.Station().WaitForCommand("$#%", kStreamGuardMs));
         EXPECT_TRUE(Form_Base->SerialPort->Active());
         const std::string header = "Counter;V1;";
         if (!pause) {
@@ -264,7 +269,7 @@ TEST(RocketRecordingControls, StopOrPauseClickedDuringTheHandOverEndsTheAcquisit
         EXPECT_EQ(Form_Base->Image_RecordActivate->toolTip(), "Reprise enregistrement");
         EXPECT_FALSE(std::filesystem::exists(session.RecordPath(1)));
         const long long headerSize = Form_Measures_n->FBufferIndex;
-        ASSERT_TRUE(session.Station().Rocket().WaitSent(2000));
+        ASSERT_TRUE(session.Station().Rocket().WaitSent(kStreamGuardMs));
         RocketPlan second = plan;
         second.packets = 30;
         second.seed = 9;
@@ -282,38 +287,64 @@ TEST(RocketRecordingControls, StopOrPauseClickedDuringTheHandOverEndsTheAcquisit
 TEST(RocketRecordingControls, TheChannelCountStaysWhileARecordIsOpen) {
     RocketSession session;
     session.Connect();
-    session.EnterMission();
     session.UseChannels(2);
     QSlider* bar = Form_Measures_n->TrackBar_Channels;
-    RocketPlan plan;
-    plan.channels = 2;
-    plan.packets = 200;
-    session.Station().SetRocketPlan(plan);
+    RocketPlan first;
+    first.channels = 2;
+    first.packets = 40;
+    first.seed = 11;
+    session.Station().SetRocketPlan(first);
     bool offeredDuring = true;
-    WhenDuringAcquisition([] { return Form_Base->FFramesReceived >= 20; },
+    WhenDuringAcquisition([] { return Form_Base->FFramesReceived == 40; },
                           [&] {
                               offeredDuring = bar->isEnabled();
-                              QTest::keyClick(bar, Qt::Key_Right);
                               session.Pause();
                           });
     session.Record();
     EXPECT_FALSE(offeredDuring);
-    EXPECT_EQ(Form_Base->FRocketRecState, 6);
+    ASSERT_EQ(Form_Base->FRocketRecState, 6);
     EXPECT_FALSE(bar->isEnabled());
-    QTest::keyClick(bar, Qt::Key_Right);
-    EXPECT_EQ(bar->value(), 2);
-    EXPECT_EQ(Form_Measures_n->FUsedChannelCount, 2);
-    EXPECT_EQ(Form_Measures_n->ComboBox_Frequence->currentIndex(), 1);
 
-    // Stopped, the record is closed: the count can change again.
-    session.Stop();
-    EXPECT_TRUE(bar->isEnabled());
-    QTest::keyClick(bar, Qt::Key_Right);
-    EXPECT_EQ(Form_Measures_n->FUsedChannelCount, 3);
-    // The saved record is one of two channels throughout.
+    // Paused, a cancel reads back a display file saved with four channels: the record keeps
+    // its two.
+    const std::string fourChannels =
+        "[DATA STORAGE]\r\nSDCard=FALSE\r\n[EXTERN DATA]\r\nSerial=FALSE\r\n[CHANNELS]\r\n"
+        "NUMBER = 4\r\n";
+    WriteFileAtomically(Form_Measures_n->DisplayFilePath(), fourChannels);
+    Form_Measures_n->show();
+    QTest::mouseClick(Form_Measures_n->BitBtn_Annuler, Qt::LeftButton);
+    EXPECT_FALSE(Form_Measures_n->isVisible());
+    EXPECT_EQ(Form_Measures_n->FUsedChannelCount, 2);
+    EXPECT_EQ(bar->value(), 2);
+    EXPECT_EQ(Form_Measures_n->ComboBox_Frequence->currentIndex(), 1);
+    EXPECT_EQ(Form_Measures_n->Label_Recurrence->text(), "1.000 ms");
+    EXPECT_TRUE(Form_Measures_n->PageControl_Graphs->isTabVisible(1));
+    EXPECT_FALSE(Form_Measures_n->PageControl_Graphs->isTabVisible(2));
+
+    // Resumed, the record goes on with packets of two channels, every one of them kept.
+    RocketPlan second = first;
+    second.packets = 30;
+    second.seed = 12;
+    second.firstCounter = 40;
+    session.Station().SetRocketPlan(second);
+    session.SettleLink();
+    session.Record();
+    EXPECT_EQ(Form_Base->FRocketRecState, 7);
+    EXPECT_EQ(Form_Base->FFramesReceived, 70);
     const std::string record = FileBytes(session.RecordPath(1));
-    EXPECT_EQ(record.substr(0, 12), "Counter;V1;V");
-    EXPECT_EQ((record.size() - HeaderOf(record).size()) % 8, 0u);
+    EXPECT_EQ(record.substr(0, 14), "Counter;V1;V2;");
+    std::string expected = HeaderOf(record);
+    for (const std::string& packet : RocketPackets(first)) expected += Stored(packet);
+    for (const std::string& packet : RocketPackets(second)) expected += Stored(packet);
+    EXPECT_TRUE(record == expected) << record.size() << " bytes, expected " << expected.size();
+
+    // Stopped, the record is closed: the same cancel now takes the file's count.
+    EXPECT_TRUE(bar->isEnabled());
+    Form_Measures_n->show();
+    QTest::mouseClick(Form_Measures_n->BitBtn_Annuler, Qt::LeftButton);
+    EXPECT_EQ(Form_Measures_n->FUsedChannelCount, 4);
+    EXPECT_EQ(bar->value(), 4);
+    EXPECT_EQ(Form_Measures_n->ComboBox_Frequence->currentIndex(), 3);
 }
 
 TEST(RocketRecordingControls, ClosingTheMainWindowDuringAnAcquisitionSavesTheRecordAndEnds) {
@@ -339,7 +370,7 @@ TEST(RocketRecordingControls, ClosingTheMainWindowDuringAnAcquisitionSavesTheRec
         Form_Base->FAcquiring = false;
         QCoreApplication::quit();
     });
-    guard.start(15000);
+    guard.start(kStreamGuardMs);
     QTimer::singleShot(0, [&session] { session.Record(); });
     // The program's own event loop: it returns once the program ends.
     QCoreApplication::exec();

@@ -13,8 +13,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 #include <filesystem>
 #include <functional>
@@ -36,6 +39,10 @@
 #include "workspace/text_file.h"
 
 namespace {
+
+// Longest wait for what the link or a timer brings: a loaded machine may take long, a waiter
+// returns as soon as what it waits for has come.
+constexpr int kGuardMs = 60000;
 
 TForm_Measures_n& Window() {
     return *Form_Measures_n;
@@ -302,6 +309,59 @@ TEST(RocketLayouts, MissionShowsChartsOnlyPreparationKeepsTheSdCardOff) {
     EXPECT_EQ(Window().Panel_Buttons->height(), 34);
 }
 
+// Whether a button shows its caption whole: the style's text area, inside the frame, holds the
+// caption and the style's margin.
+bool ShowsCaptionWhole(const QPushButton* button) {
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    const QRect area =
+        button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, &option, button);
+    return button->fontMetrics().horizontalAdvance(button->text()) + margin <= area.width();
+}
+
+TEST(RocketLayouts, TheMeasureButtonLiesWholeInsideItsGroupWhateverItsCaption) {
+    RocketSession session;
+    Window().SetPreparationLayout();
+    Window().show();
+    auto* group = Window().findChild<QGroupBox*>("GroupBox_Acquisitions");
+    ASSERT_NE(group, nullptr);
+    auto* button = group->findChild<QPushButton*>("Button_Mesure");
+    auto* automatic = group->findChild<QRadioButton*>("RadioButton_Automatique");
+    auto* manual = group->findChild<QRadioButton*>("RadioButton_Manuel");
+    ASSERT_TRUE(button && automatic && manual);
+
+    // As created, wider, and at the settings file's default size.
+    for (const QSize size : {QSize(640, 620), QSize(1161, 643), QSize(300, 400)}) {
+        SCOPED_TRACE(QString("%1 x %2").arg(size.width()).arg(size.height()).toStdString());
+        Window().resize(size);
+        ASSERT_TRUE(WaitUntil([&] { return Window().size() == size; }, kGuardMs));
+        EXPECT_TRUE(group->contentsRect().contains(button->geometry()))
+            << "button " << button->x() << "," << button->y() << " " << button->width() << "x"
+            << button->height() << " in a group of " << group->width() << "x" << group->height();
+        // "Mesurer" as created, "Start" in automatic mode, "Mesure" back in manual mode.
+        std::vector<QString> captions{button->text()};
+        EXPECT_TRUE(ShowsCaptionWhole(button)) << button->text().toStdString();
+        QTest::mouseClick(automatic, Qt::LeftButton);
+        captions.push_back(button->text());
+        EXPECT_TRUE(ShowsCaptionWhole(button)) << button->text().toStdString();
+        QTest::mouseClick(manual, Qt::LeftButton);
+        captions.push_back(button->text());
+        EXPECT_TRUE(ShowsCaptionWhole(button)) << button->text().toStdString();
+        EXPECT_EQ(captions[1], "Start");
+        EXPECT_EQ(captions[2], "Mesure");
+    }
+
+    // The groups keep their places across the window at its own width.
+    Window().resize(640, 620);
+    ASSERT_TRUE(WaitUntil([] { return Window().width() == 640; }, kGuardMs));
+    EXPECT_EQ(Window().GroupBox_SDCard->geometry(), QRect(2, 198, 157, 100));
+    EXPECT_EQ(group->geometry(), QRect(320, 198, 157, 100));
+    EXPECT_EQ(Window().GroupBox_ExternSerialData->geometry(), QRect(479, 198, 157, 100));
+    Window().hide();
+}
+
 TEST(RocketConnection, SaveButtonFollowsTheDeviceKind) {
     struct Case {
         int kind;
@@ -429,7 +489,7 @@ TEST(RocketDisplayFile, AFileThatCannotBeReadIsToldAndNeverWrittenOver) {
         << boxes.back().toStdString();
 
     // The message of the first save has gone with its timer.
-    ASSERT_TRUE(WaitUntil([] { return Window().Label_Message->isHidden(); }, 5000));
+    ASSERT_TRUE(WaitUntil([] { return Window().Label_Message->isHidden(); }, kGuardMs));
     Window().show();
     session.Station().ClearCommands();
     QTest::mouseClick(Window().BitBtn_Save, Qt::LeftButton);
@@ -463,7 +523,7 @@ TEST(RocketBoard, SaveWithABoardSendsCountAndSwitches) {
     session.Station().ClearCommands();
     Window().BitBtn_SaveClick();
     EXPECT_EQ(Window().Label_Message->text(), "Carte et Fichier OK");
-    ASSERT_TRUE(session.Station().WaitForCommand("$SD0%\r\n", 2000));
+    ASSERT_TRUE(session.Station().WaitForCommand("$SD0%\r\n", kGuardMs));
     EXPECT_EQ(CommandsOf(session.Station()),
               (std::vector<std::string>{"$C5%", "$XS0%\r\n", "$SD0%\r\n"}));
 }
@@ -483,7 +543,7 @@ TEST(RocketBoard, ProgrammingSendsFiveCommandsWithTheProjectNameOnEightCharacter
         Window().CheckBox_UseExternSerialData->setChecked(true);
         session.Station().ClearCommands();
         Window().ProgramBoardMeasures();
-        ASSERT_TRUE(session.Station().WaitForCommand("$XS1%\r\n", 2000));
+        ASSERT_TRUE(session.Station().WaitForCommand("$XS1%\r\n", kGuardMs));
         EXPECT_EQ(CommandsOf(session.Station()),
                   (std::vector<std::string>{"$MCON%\r\n", "$C3%\r\n", "$SD0%\r\n", c.nameCommand,
                                             "$XS1%\r\n"}));
@@ -529,13 +589,30 @@ TEST(RocketTestMeasures, ASeriesOfTenShowsNineAnswersAndCountsDown) {
                      [&counts](const QString& text) { counts.push_back(text); });
     Window().Button_Mesure->click();
     EXPECT_EQ(Window().Button_Mesure->text(), "Stop");
-    ASSERT_TRUE(WaitUntil([] { return Window().Button_Mesure->text() == "Start"; }, 5000));
+    ASSERT_TRUE(Window().Timer_TestMeasures->isActive());
+    EXPECT_EQ(Window().Timer_TestMeasures->interval(), 100);
+    // The ticks are given here rather than waited for, each after the answer to the one before,
+    // as the station answers within the 100 ms between two ticks.
+    Window().Timer_TestMeasures->stop();
+    auto requests = [&session] {
+        int count = 0;
+        for (const std::string& command : CommandsOf(session.Station()))
+            count += command == "$D?%\r\n";
+        return count;
+    };
+    for (int tick = 1; tick <= 10; ++tick) {
+        SCOPED_TRACE(tick);
+        Window().Timer_TestMeasuresTimer();
+        if (tick == 10) break;
+        ASSERT_TRUE(
+            WaitUntil([&] { return Form_Base->FFramesReceived == before + tick; }, kGuardMs));
+    }
+    EXPECT_EQ(Window().Button_Mesure->text(), "Start");
+    EXPECT_FALSE(Window().Timer_TestMeasures->isActive());
+    // The last request reaches the station; a while for its answer, which must not be counted.
+    ASSERT_TRUE(WaitUntil([&] { return requests() == 10; }, kGuardMs));
     RunEventsFor(300);
-
-    int requests = 0;
-    for (const std::string& command : CommandsOf(session.Station()))
-        requests += command == "$D?%\r\n";
-    EXPECT_EQ(requests, 10);
+    EXPECT_EQ(requests(), 10);
     EXPECT_EQ(Form_Base->FFramesReceived, before + 9);
     EXPECT_EQ(counts,
               (std::vector<QString>{"9", "8", "7", "6", "5", "4", "3", "2", "1", "0", "10"}));

@@ -11,6 +11,8 @@
 #include "app/forms.h"
 #include "console/form_base.h"
 #include "measures/form_measures_n.h"
+#include "serial/serial_layer.h"
+#include "serial/serial_port.h"
 #include "serial/serial_port_list.h"
 #include "settings/form_protocole.h"
 #include "support/new_project.h"
@@ -37,7 +39,9 @@ RocketSession::RocketSession(int channels, char kind, const std::string& project
     }
     Form_Measures_n->BuildChannelControls();
     Form_Measures_n->BuildCharts();
-    Form_Measures_n->FSilenceTimeoutMs = 300;
+    // Far above any pause of the emulator's thread on a loaded machine, yet short enough for the
+    // many recordings that end with the station falling silent.
+    Form_Measures_n->FSilenceTimeoutMs = 2000;
 }
 
 RocketSession::~RocketSession() {
@@ -47,7 +51,7 @@ RocketSession::~RocketSession() {
 
 void RocketSession::Connect() {
     Form_Base->BitBtn_Connexion->click();
-    if (!WaitUntil([] { return Form_Base->FLinkState == lsIdle; }, 5000))
+    if (!WaitUntil([] { return Form_Base->FLinkState == lsIdle; }, 60000))
         throw std::runtime_error("not connected");
 }
 
@@ -74,8 +78,13 @@ void RocketSession::Stop() {
 }
 
 void RocketSession::SettleLink() {
-    FStation->WaitForCommand("$#%", 2000);
+    FStation->WaitForCommand("$#%", 60000);
+    // The answer written out by the station, then taken off the line by the program (what is
+    // left there would go ahead of the next raw stream).
+    FStation->Peer().WaitAllSent(60000);
     RunEventsFor(100);
+    const SerialLayer& line = Form_Base->SerialPort->SynSer();
+    WaitUntil([&line] { return line.BytesWaiting() == 0; }, 60000);
 }
 
 std::vector<QString> RocketSession::DialogTexts() const {

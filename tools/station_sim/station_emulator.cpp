@@ -191,13 +191,13 @@ StationEmulator::StationEmulator(char identityKind, std::string identifier)
     // The stream is not an answer: it goes on whatever the program sends, until it ends.
     OnCommand("X", [this](const std::string&) {
         if (rocket_mode_) {
-            rocket_->Start();
+            if (rocket_) rocket_->Start();
         } else {
             StartMission();
         }
     });
     OnCommand("Q", [this](const std::string&) {
-        if (rocket_mode_) rocket_->Stop();
+        if (rocket_mode_ && rocket_) rocket_->Stop();
         std::lock_guard lock(mission_mutex_);
         StopMissionLocked();
     });
@@ -214,7 +214,15 @@ StationEmulator::StationEmulator(DeviceKind kind, std::string identifier)
     : StationEmulator(IdentityLetter(kind), std::move(identifier)) {}
 
 StationEmulator::~StationEmulator() {
-    rocket_.reset();
+    // The line's reader may still be handing over a command that reaches the stream (the "$Q%"
+    // of a program that closes late): the stream is taken away under the lock every hand-over
+    // holds, then ended while the line still exists.
+    std::unique_ptr<RocketStream> rocket;
+    {
+        std::lock_guard lock(mutex_);
+        rocket = std::move(rocket_);
+    }
+    rocket.reset();
     {
         std::lock_guard lock(mission_mutex_);
         closing_ = true;
