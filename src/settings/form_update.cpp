@@ -126,10 +126,11 @@ void TForm_Update::Timer_UpdateTimer() {
         case 1:
             EndStep(Label_UpdateFrequency);
             SetFontColour(Label_UpdateSDX, kNavy);
-            RunStep(Label_UpdateSDX, [](std::string&) {
+            RunStep(Label_UpdateSDX, [](std::string& reason) {
                 const std::string& type = Form_Start->FProjectType;
-                if (type == "Ballon" || type == "Pludo2") Form_8Measures->ProgramBoardMeasures();
-                if (type == "Fusee") Form_Measures_n->ProgramBoardMeasures();
+                if (type == "Ballon" || type == "Pludo2")
+                    return Form_8Measures->ProgramBoardMeasures(&reason);
+                if (type == "Fusee") return Form_Measures_n->ProgramBoardMeasures(&reason);
                 return true;
             });
             break;
