@@ -47,6 +47,8 @@ private:
     void RunStep(QLabel* label, Call call);
     // Green for a step done, red for one refused.
     void EndStep(QLabel* label);
+    // Label_UpdateReason, and the window, as high as the reasons need.
+    void FitReasons();
 
     int FStep = 0;
     // The labels of the steps refused in this run.

@@ -197,25 +197,27 @@ TEST(BoardUpdateAgain, ConfigureCommandStartsWithTheLabelsOfTheLastRunUntilStepZ
 }
 
 // Makes the project folder of `name` beforehand from its type's template, as an earlier session
-// left it, with the file of this extension there but unreadable; opening a new project of that
-// name then loads that folder as it stands.
-std::unique_ptr<UnreadableFile> PrepareProjectWithUnreadable(TempHome& home,
-                                                             const std::string& type,
-                                                             const std::string& extension,
-                                                             const std::string& name = "Vol") {
+// left it, with the files of these extensions there but unreadable; opening a new project of
+// that name then loads that folder as it stands.
+std::vector<std::unique_ptr<UnreadableFile>> PrepareProjectWithUnreadable(
+    TempHome& home, const std::string& type, const std::vector<std::string>& extensions,
+    const std::string& name = "Vol") {
     const std::string dir = home.ProjectsDir() + type + "/" + name + "/";
     std::filesystem::create_directories(dir);
-    for (const char* own : {".prot", ".radio", ".gsm"})
-        if (own != extension)
+    std::vector<std::unique_ptr<UnreadableFile>> unreadable;
+    for (const std::string& extension : extensions)
+        unreadable.push_back(std::make_unique<UnreadableFile>(dir + name + extension));
+    for (const std::string own : {".prot", ".radio", ".gsm"})
+        if (std::find(extensions.begin(), extensions.end(), own) == extensions.end())
             std::filesystem::copy_file(home.TypesDir() + type + "/" + type + own, dir + name + own);
-    return std::make_unique<UnreadableFile>(dir + name + extension);
+    return unreadable;
 }
 
 struct TRefusedCase {
     const char* label;
     const char* type;
-    const char* number;      // typed in the GSM window, none when empty
-    const char* unreadable;  // the project's file that cannot be read, none when empty
+    const char* number;                   // typed in the GSM window, none when empty
+    std::vector<std::string> unreadable;  // the project's files that cannot be read
     std::vector<QColor> colours;
     const char* reasons;
     std::vector<std::string> sent;  // the programming commands the board received
@@ -229,9 +231,7 @@ class BoardUpdateRefused : public testing::TestWithParam<TRefusedCase> {};
 TEST_P(BoardUpdateRefused, StepThatSentNothingTurnsRedWithItsReasonAndTheWindowStays) {
     const TRefusedCase& c = GetParam();
     LinkSession session;
-    std::unique_ptr<UnreadableFile> unreadable;
-    if (*c.unreadable)
-        unreadable = PrepareProjectWithUnreadable(session.Home(), c.type, c.unreadable);
+    const auto unreadable = PrepareProjectWithUnreadable(session.Home(), c.type, c.unreadable);
     session.OpenNewProject(c.type);
     if (*c.number) SavePhoneNumber(QString::fromLatin1(c.number));
     StationEmulator& board = session.AddUsbDevice('B', "BRD-0042");
@@ -253,6 +253,10 @@ TEST_P(BoardUpdateRefused, StepThatSentNothingTurnsRedWithItsReasonAndTheWindowS
     EXPECT_EQ(StepColours(), c.colours);
     EXPECT_EQ(Form_Update->Label_UpdateReason->text(), QString::fromUtf8(c.reasons));
     EXPECT_FALSE(Form_Update->isHidden());
+    // Every reason can be read whole in the window.
+    const QLabel* reasons = Form_Update->Label_UpdateReason;
+    EXPECT_GE(reasons->height(), reasons->heightForWidth(reasons->width()));
+    EXPECT_LE(reasons->geometry().bottom(), Form_Update->height());
     std::vector<std::string> sent;
     for (const StationEmulator::ProgrammingEntry& entry : board.ProgrammingLog())
         sent.push_back(CommandCode(entry.command));
@@ -274,35 +278,43 @@ INSTANTIATE_TEST_SUITE_P(
         TRefusedCase{"BadPhoneNumber",
                      "Ballon",
                      "06a1234567",
-                     "",
+                     {},
                      {kGreen, kGreen, kRed},
                      "Paramètres GSM : Erreur ligne 1 ",
                      {"$F&", "$F=", "$MPAK%", "$SD", "$SDN=", "$XS"}},
         TRefusedCase{"ShortPhoneNumber",
                      "Ballon",
                      "061234567",
-                     "",
+                     {},
                      {kGreen, kGreen, kRed},
                      "Paramètres GSM : Erreur ligne 1 ",
                      {"$F&", "$F=", "$MPAK%", "$SD", "$SDN=", "$XS"}},
         TRefusedCase{"GsmFileUnread",
                      "Ballon",
                      "",
-                     ".gsm",
+                     {".gsm"},
                      {kGreen, kGreen, kRed},
                      "Paramètres GSM : Fichier GSM illisible : rien n'est envoyé à la carte",
                      {"$F&", "$F=", "$MPAK%", "$SD", "$SDN=", "$XS"}},
         TRefusedCase{"RadioFileUnread",
                      "Ballon",
                      "0612345678",
-                     ".radio",
+                     {".radio"},
                      {kRed, kGreen, kGreen},
                      "Fréquence Radio : Fichier radio non lu : aucun canal envoyé",
                      {"$MPAK%", "$SD", "$SDN=", "$XS", "$GSMPD=", "$GSMS", "$GSMF"}},
+        TRefusedCase{"RadioAndDisplayFilesUnread",
+                     "Ballon",
+                     "",
+                     {".radio", ".disp"},
+                     {kRed, kRed, kGreen},
+                     "Fréquence Radio : Fichier radio non lu : aucun canal envoyé\nParamètres SD & "
+                     "Ext : Réglages des mesures non lus : rien n'est envoyé à la carte",
+                     {"$GSMPD=", "$GSMS", "$GSMF"}},
         TRefusedCase{"BalloonDisplayFileUnread",
                      "Ballon",
                      "",
-                     ".disp",
+                     {".disp"},
                      {kGreen, kRed, kGreen},
                      "Paramètres SD & Ext : Réglages des mesures non lus : rien n'est envoyé à la "
                      "carte",
@@ -310,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(
         TRefusedCase{"PludoDisplayFileUnread",
                      "Pludo2",
                      "",
-                     ".disp",
+                     {".disp"},
                      {kGreen, kRed, kGreen},
                      "Paramètres SD & Ext : Réglages des mesures non lus : rien n'est envoyé à la "
                      "carte",
@@ -318,7 +330,7 @@ INSTANTIATE_TEST_SUITE_P(
         TRefusedCase{"RocketDisplayFileUnread",
                      "Fusee",
                      "",
-                     ".disp",
+                     {".disp"},
                      {kGreen, kRed, kGreen},
                      "Paramètres SD & Ext : Réglages des mesures non lus : rien n'est envoyé à la "
                      "carte",
@@ -332,7 +344,7 @@ TEST(StationRadioRefused, ConnectionAndConfigureCommandSendNothingAndSaySoOnTheM
     for (const char kind : {'S', 'K'}) {
         SCOPED_TRACE(kind);
         LinkSession session;
-        const auto unreadable = PrepareProjectWithUnreadable(session.Home(), "Ballon", ".radio");
+        const auto unreadable = PrepareProjectWithUnreadable(session.Home(), "Ballon", {".radio"});
         session.OpenNewProject("Ballon");
         StationEmulator& station = session.AddUsbDevice(kind, "STA-0007");
         QLabel* message = session.Label("Label_ConnexionMessage");
