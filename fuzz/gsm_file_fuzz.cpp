@@ -29,18 +29,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 1; i <= gsm.PhoneCount; ++i)
         if (gsm.Phones[i].size() > 12 || gsm.Names[i].size() > 30) std::abort();
 
-    // The window refuses to save a number that is not all digits.
+    // The window refuses to save a number that CheckPhoneNumber refuses; a number the reader
+    // stored that is digits only always passes it (reader and writer share one rule).
     TGsmRows rows;
     for (int i = 1; i <= gsm.PhoneCount; ++i) {
         std::string number = gsm.Phones[i];
-        if (!CheckPhoneNumber(number)) return 0;
+        if (!CheckPhoneNumber(number)) {
+            if (gsm.Phones[i].find_first_not_of("0123456789") == std::string::npos) std::abort();
+            return 0;
+        }
         rows[static_cast<std::size_t>(i - 1)] = {gsm.Phones[i], gsm.Names[i]};
     }
 
     const TGsmProgram program = BuildGsmProgram(rows, gsm, gsm.SMSCount, gsm.AltiSMS);
-    if (program.Built() != (gsm.PhoneCount > 0)) std::abort();
-    if (program.Built() && (!WholeCommand(program.Schedule) || !WholeCommand(program.Count) ||
-                            !WholeCommand(program.Phones)))
+    // With no phone the board's phone book is emptied: the commands are built all the same.
+    if (!program.Built()) std::abort();
+    if (!WholeCommand(program.Schedule) || !WholeCommand(program.Count) ||
+        !WholeCommand(program.Phones))
         std::abort();
 
     const std::string written = FormatGsmFile(rows, gsm, gsm.SMSCount, gsm.AltiSMS);

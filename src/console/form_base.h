@@ -317,6 +317,9 @@ private:
                     const std::string& identifier, unsigned identifierFont);
     void OpenRedirectionPort();
     void ShowConnexionMessage(const QString& text, unsigned colour);
+    // The radio settings to the linked station or key; when the radio window refuses (its file
+    // was not read), the message line says that nothing was sent and why.
+    void SendRadioSettingsToStation();
     // A port still open on another line than FPortName, or on a line that has gone away (an
     // adapter pulled out), is closed so that the next open takes FPortName afresh.
     void ReleaseStaleLink();

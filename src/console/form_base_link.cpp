@@ -290,8 +290,16 @@ void TForm_Base::SpeedButton_UpdateDeviceClick() {
         Form_Update->show();
         Form_Update->Timer_Update->start();
     } else if (FDeviceKind == dkStation) {
-        Form_Radio->SendRadioSettings();
+        SendRadioSettingsToStation();
     }
+}
+
+void TForm_Base::SendRadioSettingsToStation() {
+    std::string reason;
+    if (Form_Radio->SendRadioSettings(&reason)) return;
+    // The station keeps the channel it has, maybe not this project's: the user must know.
+    ShowConnexionMessage(QString::fromUtf8("Réglages radio non envoyés à la station. ") + Q(reason),
+                         kClRed);
 }
 
 // ---- receive dispatcher and identification
@@ -416,11 +424,11 @@ void TForm_Base::StationIdentified(const std::string& identifier, bool key) {
         if (!mode.empty()) SerialPort->WriteData(mode);
         FLinkState = lsIdle;
         SerialPort->SetEndString(EndString::kNormal);
-        Form_Radio->SendRadioSettings();
+        SendRadioSettingsToStation();
     } else {
         if (!mode.empty()) SerialPort->WriteData(mode);
         Pause(800);
-        Form_Radio->SendRadioSettings();
+        SendRadioSettingsToStation();
         FLinkState = lsIdle;
         SerialPort->SetEndString(EndString::kNormal);
     }

@@ -100,8 +100,9 @@ public:
     void ReadDisplayFile();
     // The project's display file: project folder, project name, ".disp".
     std::string DisplayFilePath() const;
-    // Sends the saved measure settings to the connected board (board update).
-    void ProgramBoardMeasures();
+    // Sends the saved measure settings to the connected board (board update). When the display
+    // file could not be read it sends nothing and returns false with the reason (in French).
+    bool ProgramBoardMeasures(std::string* reason = nullptr);
 
     // ---- test measures
     // Ends a running series of test measures as its Stop button does; nothing when none runs.

@@ -188,8 +188,13 @@ void TForm_8Measures::BitBtn_AnnulerClick() {
     hide();
 }
 
-void TForm_8Measures::ProgramBoardMeasures() {
+bool TForm_8Measures::ProgramBoardMeasures(std::string* reason) {
     TraceCall("Form_8Measures.ProgramBoardMeasures");
+    if (FDisplayFileUnread) {
+        // The SD, external-data and period settings on show are not this project's.
+        if (reason) *reason = measure_look::kDisplayFileUnreadNothingSent;
+        return false;
+    }
     TSerialPort* link = Form_Base->SerialPort;
     const std::string& type = Form_Start->FProjectType;
     Pause(500);
@@ -212,4 +217,5 @@ void TForm_8Measures::ProgramBoardMeasures() {
         for (int k = 1; k <= 8; ++k) names[k - 1] = ChannelName(k);
         link->WriteData(StationCommand::ChannelNames(names));
     }
+    return true;
 }

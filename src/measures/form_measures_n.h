@@ -106,8 +106,9 @@ public:
     // Reads the project's display file into the window; a colour text that is not a colour
     // throws EColourConvertError after applying what came before it.
     void ReadDisplayFile();
-    // Sends the acquisition settings to the connected board, 300 ms apart.
-    void ProgramBoardMeasures();
+    // Sends the acquisition settings to the connected board, 300 ms apart. When the display file
+    // could not be read it sends nothing and returns false with the reason (in French).
+    bool ProgramBoardMeasures(std::string* reason = nullptr);
     // The project's display file.
     std::string DisplayFilePath() const;
 

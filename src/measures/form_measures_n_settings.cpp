@@ -148,8 +148,14 @@ void TForm_Measures_n::BitBtn_AnnulerClick() {
     hide();
 }
 
-void TForm_Measures_n::ProgramBoardMeasures() {
+bool TForm_Measures_n::ProgramBoardMeasures(std::string* reason) {
     TraceCall("Form_Measures_n.ProgramBoardMeasures");
+    if (FDisplayFileUnread) {
+        // The channel count and the SD and external-data settings on show are not this
+        // project's.
+        if (reason) *reason = measure_look::kDisplayFileUnreadNothingSent;
+        return false;
+    }
     Send(StationCommand::ModeFusee());
     Pause(300);
     Send(StationCommand::ChannelCount(FUsedChannelCount, true));
@@ -159,6 +165,7 @@ void TForm_Measures_n::ProgramBoardMeasures() {
     Send(StationCommand::SdFileName(Form_Start->FProjectName));
     Pause(300);
     Send(StationCommand::ExtSerialForward(CheckBox_UseExternSerialData->isChecked()));
+    return true;
 }
 
 // ---- connection indicators

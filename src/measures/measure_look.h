@@ -26,6 +26,9 @@ void ShowSaveButton(QPushButton* button, int deviceKind);
 // Tells that the project's display file could not be read (reason: the system's words), from
 // the window that serves the project's type only: both measure windows read the same file.
 void TellDisplayFileUnread(QWidget* window, bool windowOfThisProject, const std::string& reason);
+// Why the board update sends no measure settings while the display file stays unread.
+inline constexpr const char* kDisplayFileUnreadNothingSent =
+    "Réglages des mesures non lus : rien n'est envoyé à la carte";
 // Says that a save leaves the unread display file at path as it is.
 void TellDisplayFileKept(QWidget* window, const std::string& path);
 

@@ -39,9 +39,10 @@ public:
     int WriteGSMFile();
     // Shows the settings here and in the main window's text-message panel. Traced.
     void ShowGSMConfig();
-    // Builds the three board commands and has Timer_ConfigGSM send them 500 ms apart. With a bad
-    // number in the grid, or no number at all, it sends nothing, says why in Label_Commentaire
-    // (red) and returns false with that reason. Traced.
+    // Builds the three board commands and has Timer_ConfigGSM send them 500 ms apart; with no
+    // number in the grid they empty the board's phone book. With a bad number in the grid, or
+    // when the project's file is there but could not be read, it sends nothing, says why in
+    // Label_Commentaire (red) and returns false with that reason. Traced.
     bool ProgramGSM(std::string* reason = nullptr);
 
     void ShowBoardConnected();

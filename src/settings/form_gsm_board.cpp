@@ -31,8 +31,12 @@ bool TForm_GSM::ProgramGSM(std::string* reason) {
     const TGsmProgram program = BuildGsmProgram(
         RowsFromGrid(), FGsm, Edit_NombreEnvois->text().toStdString(), Form_localisation->FAltiSMS);
     FModified = false;
-    if (!program.Built()) {
-        const std::string refusal = program.Refusal();
+    // The project's file is there but was never read: what is on show is not its settings, and
+    // the board, which would take an empty phone book as an order to empty its own, keeps them.
+    if (FFileUnread || !program.Built()) {
+        const std::string refusal = FFileUnread
+                                        ? "Fichier GSM illisible : rien n'est envoyé à la carte"
+                                        : program.Refusal();
         Label_Commentaire->setText(QString::fromUtf8(refusal));
         SetFontColour(Label_Commentaire, kRed);
         FReadErrorShown = false;

@@ -22,6 +22,10 @@ using namespace settings_look;
 namespace {
 
 constexpr int kStepInterval = 500;
+constexpr int kWidth = 280;
+constexpr int kMargin = 6;
+constexpr int kReasonWidth = 260;
+constexpr int kReasonHeight = 60;
 const QColor kSilver = ToolkitColour(0xC0C0C0);  // waiting
 const QColor kNavy = ToolkitColour(0x800000);    // under way
 const QColor kGreen = ToolkitColour(0x008000);   // done
@@ -43,7 +47,7 @@ QLabel* StepLabel(QWidget* parent, const char* name, const QString& caption, int
 TForm_Update::TForm_Update(QWidget* parent) : QWidget(parent) {
     setObjectName("Form_Update");
     setWindowTitle(QString::fromUtf8("Update"));
-    setFixedSize(280, 200);
+    setFixedSize(kWidth, 200);
 
     GroupBox_Update = new QGroupBox(QString::fromUtf8("Mise à jour carte Zobalu"), this);
     GroupBox_Update->setObjectName("GroupBox_Update");
@@ -57,7 +61,7 @@ TForm_Update::TForm_Update(QWidget* parent) : QWidget(parent) {
 
     Label_UpdateReason = new QLabel(this);
     Label_UpdateReason->setObjectName("Label_UpdateReason");
-    Label_UpdateReason->setGeometry(10, 134, 260, 60);
+    Label_UpdateReason->setGeometry(10, 134, kReasonWidth, kReasonHeight);
     Label_UpdateReason->setWordWrap(true);
     Label_UpdateReason->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     SetFontColour(Label_UpdateReason, kRed);
@@ -88,6 +92,14 @@ void TForm_Update::ResetSteps() {
     FStep = 0;
     FFailed.clear();
     Label_UpdateReason->clear();
+    FitReasons();
+}
+
+void TForm_Update::FitReasons() {
+    // Every reason stays readable, however many steps were refused: the window grows to them.
+    const int height = std::max(kReasonHeight, Label_UpdateReason->heightForWidth(kReasonWidth));
+    Label_UpdateReason->resize(kReasonWidth, height);
+    setFixedSize(kWidth, Label_UpdateReason->y() + height + kMargin);
 }
 
 template <typename Call>
@@ -102,6 +114,7 @@ void TForm_Update::RunStep(QLabel* label, Call call) {
         const QString line = label->text() + QStringLiteral(" : ") + QString::fromStdString(reason);
         const QString before = Label_UpdateReason->text();
         Label_UpdateReason->setText(before.isEmpty() ? line : before + '\n' + line);
+        FitReasons();
     }
     ++FStep;
     Timer_Update->setInterval(kStepInterval);
@@ -119,6 +132,7 @@ void TForm_Update::Timer_UpdateTimer() {
             // A new run: the reasons of the last one no longer hold.
             FFailed.clear();
             Label_UpdateReason->clear();
+            FitReasons();
             SetFontColour(Label_UpdateFrequency, kNavy);
             RunStep(Label_UpdateFrequency,
                     [](std::string& reason) { return Form_Radio->SendRadioSettings(&reason); });
@@ -126,10 +140,11 @@ void TForm_Update::Timer_UpdateTimer() {
         case 1:
             EndStep(Label_UpdateFrequency);
             SetFontColour(Label_UpdateSDX, kNavy);
-            RunStep(Label_UpdateSDX, [](std::string&) {
+            RunStep(Label_UpdateSDX, [](std::string& reason) {
                 const std::string& type = Form_Start->FProjectType;
-                if (type == "Ballon" || type == "Pludo2") Form_8Measures->ProgramBoardMeasures();
-                if (type == "Fusee") Form_Measures_n->ProgramBoardMeasures();
+                if (type == "Ballon" || type == "Pludo2")
+                    return Form_8Measures->ProgramBoardMeasures(&reason);
+                if (type == "Fusee") return Form_Measures_n->ProgramBoardMeasures(&reason);
                 return true;
             });
             break;

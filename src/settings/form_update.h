@@ -11,8 +11,9 @@ class QTimer;
 // one every half second, and shows their progress: the radio settings, the measure settings of
 // the project type's measure window, the text-message settings. It sends nothing itself and
 // waits for no answer: each step calls the operation of another window. A step whose operation
-// refused (no radio channel read, a bad or no phone number) turns red, never green, with its
-// reason under the steps, and the window then stays on show at the end of the run.
+// refused (no radio channel read, measure settings never read, a bad phone number, a GSM file
+// never read) turns red, never green, with its reason under the steps, and the window then stays
+// on show at the end of the run.
 class TForm_Update : public QWidget {
     Q_OBJECT
 public:
@@ -46,6 +47,8 @@ private:
     void RunStep(QLabel* label, Call call);
     // Green for a step done, red for one refused.
     void EndStep(QLabel* label);
+    // Label_UpdateReason, and the window, as high as the reasons need.
+    void FitReasons();
 
     int FStep = 0;
     // The labels of the steps refused in this run.

@@ -54,11 +54,15 @@ std::string TGsmReadResult::ErrorText() const {
     return "Erreur du fichier de configuration GSM : numéros de téléphone introuvables";
 }
 
+bool PhoneDigitCountFits(std::size_t digits) {
+    return digits >= kMinPhoneDigits && digits <= kMaxPhoneDigits;
+}
+
 bool ParsePhoneLine(const std::string& line, TGsmSettings& gsm) {
     const std::size_t head = std::min(line.size(), kPhoneWidth);
     const auto digits =
         static_cast<std::size_t>(std::count_if(line.begin(), line.begin() + head, IsDigit));
-    if (digits < 10 || digits > 12 || gsm.PhoneCount >= kMaxPhones) return false;
+    if (!PhoneDigitCountFits(digits) || gsm.PhoneCount >= kMaxPhones) return false;
     const auto entry = static_cast<std::size_t>(gsm.PhoneCount + 1);
     gsm.Phones[entry] = line.substr(0, digits);
     gsm.Names[entry] = CutUtf8(GetField(line, 2, ';'), kMaxNameBytes);
@@ -148,7 +152,8 @@ TGsmReadResult ParseGsmFile(const std::string& bytes, TGsmSettings& gsm) {
 }
 
 bool CheckPhoneNumber(std::string& number) {
-    const bool good = std::all_of(number.begin(), number.end(), IsDigit);
+    const bool good =
+        PhoneDigitCountFits(number.size()) && std::all_of(number.begin(), number.end(), IsDigit);
     if (number.size() < kPhoneWidth) number.append(kPhoneWidth - number.size(), 'x');
     return good;
 }
@@ -197,10 +202,6 @@ TGsmProgram BuildGsmProgram(const TGsmRows& rows, const TGsmSettings& gsm,
             program.FailingRows.push_back(static_cast<int>(i) + 1);
     }
     if (!program.FailingRows.empty()) return program;
-    if (book.empty()) {
-        program.NoPhone = true;
-        return program;
-    }
     program.Count = StationCommand::PhoneCount(static_cast<int>(book.size()));
     program.Phones = StationCommand::PhoneBook(book);
     // The schedule as read may hold anything that failed its check.
@@ -212,7 +213,6 @@ TGsmProgram BuildGsmProgram(const TGsmRows& rows, const TGsmSettings& gsm,
 
 std::string TGsmProgram::Refusal() const {
     if (!FailingRows.empty()) return FailingRowsComment(FailingRows);
-    if (NoPhone) return "Aucun numéro de téléphone : rien n'est envoyé à la carte";
     return {};
 }
 

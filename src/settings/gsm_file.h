@@ -59,10 +59,17 @@ struct TGsmReadResult {
 // another project; a value that fails its check has already been stored and ends the reading.
 TGsmReadResult ParseGsmFile(const std::string& bytes, TGsmSettings& gsm);
 
-// Stores a phone line in entry PhoneCount + 1 when 10 to 12 of its first 12 characters are
-// digits and fewer than five phones are stored; the caller counts it. The number is the first
-// (digit count) characters, the identity field 2 of the line cut at ";", cut to 30 bytes (never
-// inside a UTF-8 character).
+// A phone number holds 10 to 12 digits: the board's phone book gives each number a field of 12
+// characters, and the reader takes a phone line back only when that many of its first 12
+// characters are digits. The one rule of the reader, the save and the board programming.
+constexpr std::size_t kMinPhoneDigits = 10;
+constexpr std::size_t kMaxPhoneDigits = 12;
+bool PhoneDigitCountFits(std::size_t digits);
+
+// Stores a phone line in entry PhoneCount + 1 when its first 12 characters hold a digit count
+// that PhoneDigitCountFits and fewer than five phones are stored; the caller counts it. The number
+// is the first (digit count) characters, the identity field 2 of the line cut at ";", cut to 30
+// bytes (never inside a UTF-8 character).
 bool ParsePhoneLine(const std::string& line, TGsmSettings& gsm);
 // The value checks of the lines after "[CALLS]": each stores the value, then says whether it is
 // good.
@@ -71,8 +78,9 @@ bool CheckPeriod(const std::string& value, TGsmSettings& gsm);
 bool CheckSMSCount(const std::string& value, TGsmSettings& gsm);
 void ReadAltiSMS(const std::string& value, TGsmSettings& gsm);
 
-// True when every character of number is a decimal digit (an empty number passes). Either way
-// "x" is appended up to 12 characters; a longer number is never cut.
+// True when number is decimal digits only, as many as PhoneDigitCountFits: what the reader takes
+// back whole from the file and what fits the board's field. Either way "x" is appended up to 12
+// characters; a longer number is never cut.
 bool CheckPhoneNumber(std::string& number);
 
 // One row of the phone grid, as typed.
@@ -82,7 +90,8 @@ struct TGsmRow {
 };
 using TGsmRows = std::array<TGsmRow, kMaxPhones>;
 
-// The rows (1 to 5) whose number is not empty and fails CheckPhoneNumber, in order.
+// The rows (1 to 5) whose number is not empty and fails CheckPhoneNumber, in order: a save or a
+// programming with any of them is refused whole.
 std::vector<int> FailingPhoneRows(const TGsmRows& rows);
 
 // The file's text, lines ended by CR LF: a phone line for every row whose number is not empty
@@ -93,17 +102,16 @@ std::vector<int> FailingPhoneRows(const TGsmRows& rows);
 std::string FormatGsmFile(const TGsmRows& rows, const TGsmSettings& gsm,
                           const std::string& smsCountText, std::optional<bool> altiSMS);
 
-// The board's text-message settings as three commands, or what keeps them from being built:
-// rows whose number is bad, or no number at all (the board would keep the numbers and schedule
-// it holds, maybe another project's, while shown as programmed).
+// The board's text-message settings as three commands, or the rows whose bad number keeps them
+// from being built. With no number at all the count is "$GSMS00%" and the phone book "$GSMF%":
+// the board's phone book is emptied, as a user clears a board that another team used.
 struct TGsmProgram {
     std::vector<int> FailingRows;
-    bool NoPhone = false;
     std::string Schedule;  // "$GSMPD=..."
     std::string Count;     // "$GSMS.."
     std::string Phones;    // "$GSMF..."
 
-    bool Built() const { return FailingRows.empty() && !NoPhone; }
+    bool Built() const { return FailingRows.empty(); }
     // Why nothing was built, in French; empty when the commands are built.
     std::string Refusal() const;
 };

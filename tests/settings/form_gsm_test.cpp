@@ -21,6 +21,8 @@
 #include <QTimeEdit>
 #include <QTimer>
 #include <chrono>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,7 @@
 #include "serial/serial_port.h"
 #include "settings/form_settings_look.h"
 #include "settings_bench.h"
+#include "support/unreadable_file.h"
 #include "support/wait_until.h"
 
 namespace {
@@ -63,6 +66,23 @@ using settings_look::FontColour;
 void SetCell(int row, int column, const QString& text) {
     Form_GSM->Grid_GSM->item(row, column)->setText(text);
 }
+
+// Types text into an empty cell as the user does: the first key opens the cell's editor, which
+// takes the rest, and Tab leaves it.
+void TypeInCell(int row, int column, const QString& text) {
+    QTableWidget* grid = Form_GSM->Grid_GSM;
+    grid->setCurrentCell(row, column);
+    QTest::keyClick(grid, text.at(0).toLatin1());
+    auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(grid->currentIndex()));
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, text.mid(1));
+    QTest::keyClick(editor, Qt::Key_Tab);
+    ASSERT_EQ(Cell(row, column), text);
+}
+
+// A guard for waits on the window's timers, long enough for a loaded machine: the waits end as
+// soon as what they wait for has happened.
+constexpr int kGuardMs = 15000;
 
 TEST(GsmWindow, BalloonSettingsAreShownHereAndInTheMainWindowsMessagePanel) {
     for (const char* alti : {"0", "1"}) {
@@ -185,6 +205,48 @@ TEST(GsmWindow, SaveRefusedForABadNumberLeavesTheStoredFileWhole) {
     EXPECT_EQ(settings_look::FontColour(Form_GSM->Label_Message), kGreen);
 }
 
+TEST(GsmWindow, SaveRefusesNumbersThatTheFileWouldNotGiveBackAndWritesNothing) {
+    const struct {
+        const char* label;
+        const char* row1;
+        const char* row2;
+        const char* refusal;
+    } cases[] = {{"NineDigits", "061234567", "0612345678", "ligne :1"},
+                 {"ThirteenDigits", "0612345678", "3361234567890", "ligne :2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        SettingsBench bench;
+        const std::string stored = GsmFile("", "2", "0");
+        bench.OpenProject("Ballon", "", stored);
+        Load();
+        Form_GSM->show();
+        TypeInCell(0, 0, QString::fromLatin1(c.row1));
+        TypeInCell(1, 0, QString::fromLatin1(c.row2));
+
+        Form_GSM->BitBtn_Save->click();
+
+        const QString refusal = QString::fromUtf8("Erreur dans le numéro de téléphone ") +
+                                QString::fromLatin1(c.refusal);
+        const auto& dialogs = bench.Windows().Dialogs();
+        ASSERT_EQ(dialogs.size(), 2u);
+        EXPECT_EQ(dialogs[0].text, refusal);
+        EXPECT_EQ(dialogs[1].text, "Erreur de sauvagarde du fichier de configuration GSM");
+        EXPECT_EQ(Form_GSM->Label_Message->text(), refusal);
+        EXPECT_EQ(FontColour(Form_GSM->Label_Message), kRed);
+        EXPECT_EQ(bench.ReadProjectFile(".gsm"), stored);
+        EXPECT_TRUE(Form_GSM->Modified());
+
+        // Numbers of 10 and 12 digits are saved, and the next opening shows them both.
+        SetCell(0, 0, "0612345678");
+        SetCell(1, 0, "336123456789");
+        Form_GSM->BitBtn_Save->click();
+        EXPECT_EQ(Form_GSM->Label_Message->text(), "Fichier OK");
+        Load();
+        EXPECT_EQ(Cell(0, 0), "0612345678");
+        EXPECT_EQ(Cell(1, 0), "336123456789");
+    }
+}
+
 TEST(GsmWindow, OpeningAProjectStartsFromANewProjectsSettingsNeverTheLastProjects) {
     SettingsBench bench;
     bench.OpenProject("Ballon", "", GsmFile(kPhones, "12", "1"));
@@ -280,7 +342,7 @@ TEST(GsmWindow, SaveWritesTheControlsAndHidesAfterTheMessage) {
         EXPECT_FALSE(Form_GSM->Modified());
         EXPECT_EQ(Form_GSM->Gsm().PeriodSeconds, 1200);
         EXPECT_TRUE(bench.Windows().Dialogs().empty());
-        EXPECT_TRUE(WaitUntil([] { return Form_GSM->isHidden(); }, 4000));
+        EXPECT_TRUE(WaitUntil([] { return Form_GSM->isHidden(); }, kGuardMs));
     }
 }
 
@@ -348,7 +410,7 @@ TEST(GsmWindow, GridKeepsOutWhatWouldBreakTheBoardCommandWhetherTypedOrPasted) {
 
     Form_GSM->BitBtn_Save->click();
 
-    ASSERT_TRUE(WaitUntil([] { return Form_GSM->ConfigStep() == 0; }, 5000));
+    ASSERT_TRUE(WaitUntil([] { return Form_GSM->ConfigStep() == 0; }, kGuardMs));
     const std::vector<ReceivedCommand> commands = board.Commands();
     ASSERT_EQ(commands.size(), 3u);
     for (const ReceivedCommand& command : commands) {
@@ -372,7 +434,7 @@ TEST(GsmWindow, IdentityReadFromAFileIsCleanedInTheCommandAndTheFileKeepsIt) {
 
     Form_GSM->BitBtn_Save->click();
 
-    ASSERT_TRUE(WaitUntil([] { return Form_GSM->ConfigStep() == 0; }, 5000));
+    ASSERT_TRUE(WaitUntil([] { return Form_GSM->ConfigStep() == 0; }, kGuardMs));
     const auto log = board.ProgrammingLog();
     ASSERT_EQ(log.size(), 3u);
     EXPECT_EQ(log[2].command, "$GSMF0612345678xxMarie 2" + std::string(15, ' ') + "%");
@@ -383,6 +445,7 @@ TEST(GsmWindow, IdentityReadFromAFileIsCleanedInTheCommandAndTheFileKeepsIt) {
 // ---- the board
 
 TEST(GsmBoard, SaveWithABoardProgramsItThreeCommandsHalfASecondApart) {
+    using Clock = std::chrono::steady_clock;
     SettingsBench bench;
     bench.OpenProject("Ballon", "", GsmFile(kPhones, "2", "0"));
     Load();
@@ -390,27 +453,47 @@ TEST(GsmBoard, SaveWithABoardProgramsItThreeCommandsHalfASecondApart) {
     Form_GSM->FormActivate();
     Form_GSM->show();
     EXPECT_EQ(Form_GSM->BitBtn_Save->text(), "Enregistrer et Programmer");
-    const auto saved = std::chrono::steady_clock::now();
+    // Each tick of the programming timer as the program runs it: the step it leaves and when.
+    // A loaded machine delays ticks (and a late tick shortens the next wait of the timer), it
+    // never brings one forward: gaps are checked at half the interval.
+    QObject watch;
+    std::vector<std::pair<int, Clock::time_point>> ticks;
+    QObject::connect(Form_GSM->Timer_ConfigGSM, &QTimer::timeout, &watch,
+                     [&] { ticks.emplace_back(Form_GSM->ConfigStep(), Clock::now()); });
+    const auto saved = Clock::now();
 
     Form_GSM->BitBtn_Save->click();
 
     EXPECT_EQ(Form_GSM->Label_Message->text(), "Carte et Fichier OK");
-    ASSERT_TRUE(WaitUntil([] { return Form_GSM->ConfigStep() == 0; }, 5000));
+    // What the program schedules: one command per tick of a 500 ms timer.
+    EXPECT_TRUE(Form_GSM->Timer_ConfigGSM->isActive());
+    EXPECT_EQ(Form_GSM->Timer_ConfigGSM->interval(), 500);
+    EXPECT_EQ(Form_GSM->ConfigStep(), 1);
+    ASSERT_TRUE(WaitUntil([] { return Form_GSM->ConfigStep() == 0; }, kGuardMs));
+    EXPECT_FALSE(Form_GSM->Timer_ConfigGSM->isActive());
     EXPECT_EQ(Form_GSM->Label_Commentaire->text(), QString::fromUtf8("GSM programmé"));
+    ASSERT_EQ(ticks.size(), 4u);
+    const int stepsLeft[] = {2, 3, 4, 0};
+    auto previous = saved;
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(ticks[i].first, stepsLeft[i]);
+        EXPECT_GE(ticks[i].second - previous, std::chrono::milliseconds(250));
+        previous = ticks[i].second;
+    }
+
+    // The board got the three commands, in order, each whole.
+    ASSERT_TRUE(WaitUntil([&] { return board.ProgrammingLog().size() >= 3; }, kGuardMs));
     const auto log = board.ProgrammingLog();
     ASSERT_EQ(log.size(), 3u);
     EXPECT_EQ(log[0].command, "$GSMPD=12/05/2019@10:05R=05400N=002A=0%");
     EXPECT_EQ(log[1].command, "$GSMS03%");
     EXPECT_EQ(log[2].command.size(), 5 + 3 * 34 + 1u);
     EXPECT_EQ(log[2].meaning.substr(0, 22), "phone book, 3 records ");
+    EXPECT_LE(log[0].at, log[1].at);
+    EXPECT_LE(log[1].at, log[2].at);
     EXPECT_EQ(bench.Received().substr(0, log[0].command.size() + 2), log[0].command + "\r\n");
-    // 500 ms, 1 s and 1.5 s after the save.
-    auto previous = saved;
-    for (const auto& entry : log) {
-        EXPECT_GE(entry.at - previous, std::chrono::milliseconds(450));
-        previous = entry.at;
-    }
-    EXPECT_TRUE(WaitUntil([] { return Form_GSM->Label_Commentaire->text().isEmpty(); }, 5000));
+    EXPECT_TRUE(WaitUntil([] { return Form_GSM->Label_Commentaire->text().isEmpty(); }, kGuardMs));
 }
 
 TEST(GsmBoard, BadNumbersAreNamedAndNothingIsSent) {
@@ -430,31 +513,68 @@ TEST(GsmBoard, BadNumbersAreNamedAndNothingIsSent) {
     EXPECT_TRUE(board.ProgrammingLog().empty());
 }
 
-TEST(GsmBoard, NoNumberProgramsNothingAndTheSaveSaysTheBoardWasNotProgrammed) {
+TEST(GsmBoard, NoNumberEmptiesTheBoardsPhoneBookAfterTheSchedule) {
     SettingsBench bench;
     bench.OpenProject("Ballon", "", GsmFile(kPhones, "2", "0"));
     Load();
+    // A project with no phone number: saving it with a board connected clears the phone book
+    // that the board holds, maybe another team's.
     bench.OpenProject("Ballon", "", GsmFile("", "4", "1"), "Other");
     Load();
     StationEmulator& board = bench.Connect(DeviceKind::Board);
     Form_GSM->FormActivate();
     Form_GSM->show();
 
-    std::string reason;
-    EXPECT_FALSE(Form_GSM->ProgramGSM(&reason));
-    EXPECT_EQ(reason, "Aucun numéro de téléphone : rien n'est envoyé à la carte");
-    EXPECT_EQ(Form_GSM->Label_Commentaire->text(), QString::fromUtf8(reason));
-    EXPECT_EQ(FontColour(Form_GSM->Label_Commentaire), kRed);
-
     Form_GSM->BitBtn_Save->click();
 
-    EXPECT_EQ(Form_GSM->Label_Message->text(),
-              QString::fromUtf8("Fichier OK, carte non programmée"));
-    EXPECT_EQ(FontColour(Form_GSM->Label_Message), kRed);
+    EXPECT_EQ(Form_GSM->Label_Message->text(), "Carte et Fichier OK");
+    EXPECT_EQ(FontColour(Form_GSM->Label_Message), kGreen);
     EXPECT_EQ(bench.ReadProjectFile(".gsm"), GsmFile("", "4", "1"));
-    RunEventsFor(1700);
-    EXPECT_FALSE(Form_GSM->isHidden());
-    EXPECT_TRUE(board.ProgrammingLog().empty());
+    ASSERT_TRUE(WaitUntil([] { return Form_GSM->ConfigStep() == 0; }, kGuardMs));
+    EXPECT_EQ(Form_GSM->Label_Commentaire->text(), QString::fromUtf8("GSM programmé"));
+    EXPECT_EQ(FontColour(Form_GSM->Label_Commentaire), kGreen);
+    ASSERT_TRUE(WaitUntil([&] { return board.ProgrammingLog().size() >= 3; }, kGuardMs));
+    std::vector<std::string> sent;
+    for (const auto& entry : board.ProgrammingLog()) sent.push_back(entry.command);
+    EXPECT_EQ(sent, (std::vector<std::string>{"$GSMPD=12/05/2019@10:05R=05400N=004A=1%", "$GSMS00%",
+                                              "$GSMF%"}));
+    EXPECT_TRUE(WaitUntil([] { return Form_GSM->isHidden(); }, kGuardMs));
+}
+
+TEST(GsmBoard, AFileThatCouldNotBeReadProgramsNothingAndSaysWhy) {
+    const struct {
+        const char* label;
+        std::string gsm;  // empty: unreadable
+        bool folder;      // a folder in the file's place
+    } cases[] = {{"Unreadable", "", false},
+                 {"Folder", "", true},
+                 {"NoPhoneSection", "[GSM]\r\nStart=01/06/2025@09:00:00\r\n", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        SettingsBench bench;
+        bench.OpenProject("Ballon", "", GsmFile(kPhones, "2", "0"));
+        Load();
+        bench.OpenProject("Ballon", "", c.gsm, "Other");
+        std::unique_ptr<UnreadableFile> unreadable;
+        if (c.folder)
+            std::filesystem::create_directories(bench.ProjectFile(".gsm") + "/inside");
+        else if (c.gsm.empty())
+            unreadable = std::make_unique<UnreadableFile>(bench.ProjectFile(".gsm"));
+        Load();
+        StationEmulator& board = bench.Connect(DeviceKind::Board);
+        Form_GSM->FormActivate();
+
+        std::string reason;
+        EXPECT_FALSE(Form_GSM->ProgramGSM(&reason));
+
+        EXPECT_EQ(reason, "Fichier GSM illisible : rien n'est envoyé à la carte");
+        EXPECT_EQ(Form_GSM->Label_Commentaire->text(), QString::fromUtf8(reason));
+        EXPECT_EQ(FontColour(Form_GSM->Label_Commentaire), kRed);
+        EXPECT_FALSE(Form_GSM->Timer_ConfigGSM->isActive());
+        EXPECT_EQ(Form_GSM->ConfigStep(), 0);
+        RunEventsFor(700);
+        EXPECT_TRUE(board.ProgrammingLog().empty());
+    }
 }
 
 TEST(GsmBoard, SmsTestShowsTheModemTraceAndEndsByItself) {
@@ -470,9 +590,9 @@ TEST(GsmBoard, SmsTestShowsTheModemTraceAndEndsByItself) {
 
     EXPECT_EQ(Form_Base->FLinkState, lsSmsTest);
     EXPECT_EQ(Form_Base->SerialPort->EndString(), "\n");
-    EXPECT_TRUE(board.WaitForCommand("$GSMT%\r\n", 2000));
+    EXPECT_TRUE(board.WaitForCommand("$GSMT%\r\n", kGuardMs));
     EXPECT_TRUE(
-        WaitUntil([] { return Form_GSM->Memo_SMS->toPlainText().endsWith("SMS sent"); }, 3000));
+        WaitUntil([] { return Form_GSM->Memo_SMS->toPlainText().endsWith("SMS sent"); }, kGuardMs));
     EXPECT_EQ(Form_GSM->Memo_SMS->toPlainText(),
               "GSM power ON & Init...\n----------------------\nAT+CPIN?\n+CPIN: READY\nSMS sent");
     EXPECT_FALSE(Form_GSM->Memo_SMS->isHidden());
@@ -480,7 +600,7 @@ TEST(GsmBoard, SmsTestShowsTheModemTraceAndEndsByItself) {
     EXPECT_EQ(Form_GSM->TimerTestSMS->interval(), 10000);
 
     Form_GSM->TimerTestSMS->start(10);  // ten seconds later
-    ASSERT_TRUE(WaitUntil([] { return !Form_GSM->ToggleBox_SMSTest->isChecked(); }, 2000));
+    ASSERT_TRUE(WaitUntil([] { return !Form_GSM->ToggleBox_SMSTest->isChecked(); }, kGuardMs));
     EXPECT_EQ(Form_Base->FLinkState, lsIgnore);
     EXPECT_EQ(Form_Base->SerialPort->EndString(), "%\r\n");
     EXPECT_TRUE(Form_GSM->Memo_SMS->isHidden());
@@ -511,7 +631,7 @@ TEST(GsmBoard, PinIsTypedMaskedSentOnEnterOnlyAndNeverLoggedInClear) {
     EXPECT_EQ(Form_GSM->Edit_PIN->text(), "1234");
     QTest::keyClick(Form_GSM->Edit_PIN, Qt::Key_Return);
 
-    EXPECT_TRUE(board.WaitForCommand("$GSMPIN1234%\r\n", 2000));
+    EXPECT_TRUE(board.WaitForCommand("$GSMPIN1234%\r\n", kGuardMs));
     EXPECT_TRUE(Form_GSM->Edit_PIN->isHidden());
     const auto log = board.ProgrammingLog();
     ASSERT_EQ(log.size(), 1u);
@@ -522,7 +642,7 @@ TEST(GsmBoard, PinIsTypedMaskedSentOnEnterOnlyAndNeverLoggedInClear) {
     Form_GSM->Button_EnterPIN->click();
     Form_GSM->Edit_PIN->clear();
     QTest::keyClick(Form_GSM->Edit_PIN, Qt::Key_Enter);
-    EXPECT_TRUE(board.WaitForCommand("$GSMPIN%\r\n", 2000));
+    EXPECT_TRUE(board.WaitForCommand("$GSMPIN%\r\n", kGuardMs));
 }
 
 TEST(GsmBoard, ActivationEnablesSaveByDeviceKind) {

@@ -387,7 +387,7 @@ TEST_F(ProtocolWindow, InlineEditorsCloseAfterTwoSecondsUnlessTheConstantOneHasT
     EXPECT_EQ(W->Timer_Edit->interval(), 2000);
     Click(W->Panel_TextSep);
     ASSERT_TRUE(W->Timer_Edit->isActive());
-    EXPECT_TRUE(WaitUntil([this] { return !W->Edit_TextSep->isVisible(); }, 3000));
+    EXPECT_TRUE(WaitUntil([this] { return !W->Edit_TextSep->isVisible(); }, 15000));
     EXPECT_FALSE(W->Timer_Edit->isActive());
 
     Click(W->Panel_TextConstant);
@@ -664,7 +664,7 @@ TEST_F(ProtocolWindow, BottomButtonsSaveThenHideAndCancelBackToTheFile) {
     W->BitBtn_Save->click();
     EXPECT_TRUE(W->Label_Message->isVisible());
     EXPECT_EQ(W->Label_Message->text(), "Fichier OK");
-    EXPECT_TRUE(WaitUntil([this] { return !W->isVisible(); }, 3000));
+    EXPECT_TRUE(WaitUntil([this] { return !W->isVisible(); }, 15000));
     EXPECT_NE(ReadBytes(Path()).find("NUMBER = 1\r\n"), std::string::npos);
 }
 

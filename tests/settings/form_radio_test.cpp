@@ -227,10 +227,10 @@ TEST(RadioWindow, SaveSendsWritesAndHidesASecondLaterTellingWhatWasProgrammed) {
                            received.compare(received.size() - choice.size(), choice.size(),
                                             choice) == 0;
                 },
-                3000))
+                15000))
                 << bench.Received();
         }
-        EXPECT_TRUE(WaitUntil([] { return Form_Radio->isHidden(); }, 3000));
+        EXPECT_TRUE(WaitUntil([] { return Form_Radio->isHidden(); }, 15000));
         EXPECT_TRUE(Form_Radio->Label_Message->isHidden());
     }
 }
@@ -270,7 +270,7 @@ TEST(RadioWindow, ValuesFromTheFileGoOutAsOneWholeCommandAndASaveKeepsTheFileAsI
 
         Form_Radio->BitBtn_Save->click();
 
-        ASSERT_TRUE(WaitUntil([&] { return board.Commands().size() >= 2; }, 3000));
+        ASSERT_TRUE(WaitUntil([&] { return board.Commands().size() >= 2; }, 15000));
         RunEventsFor(50);
         const std::vector<ReceivedCommand> commands = board.Commands();
         ASSERT_EQ(commands.size(), 2u);
@@ -433,13 +433,13 @@ TEST(RadioWindow, JournalSlidesOpenOverTheGroupBoxAndClosedAgain) {
     // A click while it opens only lets it go on.
     QTest::mouseClick(Form_Radio->Image_JournalRadio, Qt::LeftButton);
     EXPECT_EQ(Form_Radio->JournalState(), 1);
-    ASSERT_TRUE(WaitUntil([] { return Form_Radio->JournalState() == 0; }, 3000));
+    ASSERT_TRUE(WaitUntil([] { return Form_Radio->JournalState() == 0; }, 15000));
     EXPECT_EQ(Form_Radio->Memo_Journal->height(), full);
     EXPECT_FALSE(Form_Radio->Timer_Journal->isActive());
 
     QTest::mouseClick(Form_Radio->Image_JournalRadio, Qt::LeftButton);
     EXPECT_EQ(Form_Radio->JournalState(), 3);
-    ASSERT_TRUE(WaitUntil([] { return Form_Radio->JournalState() == 2; }, 3000));
+    ASSERT_TRUE(WaitUntil([] { return Form_Radio->JournalState() == 2; }, 15000));
     EXPECT_EQ(Form_Radio->Memo_Journal->height(), 0);
 }
 

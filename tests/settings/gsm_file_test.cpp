@@ -156,21 +156,39 @@ TEST(GsmFile, MissingSectionsAreToldInFrenchAndLeaveTheEarlierValues) {
     }
 }
 
-TEST(GsmPhones, NumberCheckPassesDigitsOnlyAndFillsWithoutCutting) {
+TEST(GsmPhones, NumberCheckPassesTenToTwelveDigitsOnlyAndFillsWithoutCutting) {
     const struct {
         std::string number;
         bool good;
         std::string filled;
-    } cases[] = {{"0612345678", true, "0612345678xx"},
-                 {"3361234567890", true, "3361234567890"},
-                 {"+33612345678", false, "+33612345678"},
-                 {"06 12", false, "06 12xxxxxxx"},
-                 {"", true, "xxxxxxxxxxxx"}};
+    } cases[] = {{"0612345678", true, "0612345678xx"},      {"06123456789", true, "06123456789x"},
+                 {"336123456789", true, "336123456789"},    {"061234567", false, "061234567xxx"},
+                 {"3361234567890", false, "3361234567890"}, {"+33612345678", false, "+33612345678"},
+                 {"06 12", false, "06 12xxxxxxx"},          {"", false, "xxxxxxxxxxxx"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.number);
         std::string number = c.number;
         EXPECT_EQ(CheckPhoneNumber(number), c.good);
         EXPECT_EQ(number, c.filled);
+    }
+}
+
+TEST(GsmPhones, TheSaveAndTheReaderShareOneRule) {
+    // Every number the save accepts comes back whole from the file; every other number of
+    // digits would be refused by the reader, or cut, so the save refuses it.
+    for (std::size_t digits = 1; digits <= 15; ++digits) {
+        const std::string number = std::string("0612345678901234").substr(0, digits);
+        SCOPED_TRACE(number);
+        std::string filled = number;
+        const bool saved = CheckPhoneNumber(filled);
+        TGsmSettings read;
+        const bool taken = ParsePhoneLine(filled + ";Marie", read);
+        EXPECT_EQ(saved, taken && read.Phones[1] == number);
+        EXPECT_EQ(saved, digits >= 10 && digits <= 12);
+        TGsmRows rows;
+        rows[1] = {number, "Marie"};
+        EXPECT_EQ(FailingPhoneRows(rows), saved ? std::vector<int>{} : std::vector<int>{2});
+        EXPECT_EQ(BuildGsmProgram(rows, read, "2", false).FailingRows, FailingPhoneRows(rows));
     }
 }
 
@@ -195,14 +213,15 @@ TEST(GsmProgram, BuildsScheduleCountAndPhoneBookFromTheSettings) {
               "$GSMPD=12/05/2019@10:05R=05400N=002A=1%\r\n");
 }
 
-TEST(GsmProgram, NoPhoneBuildsNothingAndSaysWhyAndALongIdentityIsSentWhole) {
+TEST(GsmProgram, NoPhoneEmptiesTheBoardsPhoneBookAndALongIdentityIsSentWhole) {
     TGsmSettings gsm = DefaultGsmSettings("01/06/2025");
     TGsmRows rows;
     TGsmProgram program = BuildGsmProgram(rows, gsm, "2", false);
-    EXPECT_FALSE(program.Built());
-    EXPECT_TRUE(program.NoPhone);
-    EXPECT_TRUE(program.Schedule.empty() && program.Count.empty() && program.Phones.empty());
-    EXPECT_EQ(program.Refusal(), "Aucun numéro de téléphone : rien n'est envoyé à la carte");
+    EXPECT_TRUE(program.Built());
+    EXPECT_TRUE(program.Refusal().empty());
+    EXPECT_EQ(program.Schedule, "$GSMPD=01/06/2025@00:00R=00000N=002A=0%\r\n");
+    EXPECT_EQ(program.Count, "$GSMS00%\r\n");
+    EXPECT_EQ(program.Phones, "$GSMF%\r\n");
 
     rows[0] = {"0612345678", std::string(25, 'i')};
     program = BuildGsmProgram(rows, gsm, "2", false);

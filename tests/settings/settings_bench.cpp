@@ -60,11 +60,14 @@ std::string SettingsBench::ReadProjectFile(const std::string& extension) const {
 
 std::string SettingsBench::Received() const {
     if (!FDevice) return {};
+    // The program has written what it will write; the device's thread takes it off the line.
+    // On a loaded machine that thread may wait its turn for a good while: only a long quiet
+    // says that everything has arrived.
     std::string bytes = FDevice->ReceivedBytes();
     auto quietSince = std::chrono::steady_clock::now();
-    const auto deadline = quietSince + std::chrono::milliseconds(2000);
+    const auto deadline = quietSince + std::chrono::milliseconds(10000);
     while (std::chrono::steady_clock::now() < deadline &&
-           std::chrono::steady_clock::now() - quietSince < std::chrono::milliseconds(50)) {
+           std::chrono::steady_clock::now() - quietSince < std::chrono::milliseconds(300)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         std::string now = FDevice->ReceivedBytes();
         if (now != bytes) {

@@ -25,7 +25,7 @@ public:
 
     std::string ProjectFile(const std::string& extension) const;
     std::string ReadProjectFile(const std::string& extension) const;
-    // What the device has received, once the line has been quiet for a moment.
+    // What the device has received, once the line has been quiet for a while (300 ms).
     std::string Received() const;
 
     AppWindows& Windows() { return *FWindows; }
