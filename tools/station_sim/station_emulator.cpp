@@ -214,6 +214,12 @@ StationEmulator::StationEmulator(DeviceKind kind, std::string identifier)
     : StationEmulator(IdentityLetter(kind), std::move(identifier)) {}
 
 StationEmulator::~StationEmulator() {
+    {
+        // The peer's thread takes commands with this lock held (the program's last "$Q%" can
+        // come in now): once had, nothing more reaches the handlers, which use what goes below.
+        std::lock_guard lock(mutex_);
+        deaf_ = true;
+    }
     rocket_.reset();
     {
         std::lock_guard lock(mission_mutex_);
@@ -427,6 +433,7 @@ void StationEmulator::OnCommandWithFields(const std::string& code, Handler handl
 void StationEmulator::Take(const std::string& piece) {
     {
         std::lock_guard lock(mutex_);
+        if (deaf_) return;
         for (const char c : piece) {
             // The CR LF after a "%" belongs to the command the "%" ended, even when it comes in
             // a later piece.
