@@ -6,6 +6,10 @@
 #include <QDir>
 #include <QWebEngineProfile>
 
+namespace {
+bool gBrowserEnabled = true;
+}  // namespace
+
 void PrepareBrowserRuntime() {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
@@ -26,4 +30,12 @@ bool InitBrowserRuntime(const QString& resourcesDir, const QString& localesDir) 
 
 bool EnsureBrowserRuntime() {
     return QWebEngineProfile::defaultProfile() != nullptr;
+}
+
+void SetBrowserEnabled(bool enabled) {
+    gBrowserEnabled = enabled;
+}
+
+bool BrowserEnabled() {
+    return gBrowserEnabled;
 }

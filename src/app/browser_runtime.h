@@ -18,3 +18,10 @@ bool InitBrowserRuntime(const QString& resourcesDir, const QString& localesDir);
 // Starts the runtime now if it is not running yet; returns whether it runs. For a caller that
 // wants the cost paid at a moment of its choosing rather than at its first page.
 bool EnsureBrowserRuntime();
+
+// Whether the windows made from now on show their pages in the browser: always in the program.
+// Tests that drive the windows for anything but the map turn it off before making them: the map
+// window then writes and counts its pages as usual, but its view stays hidden and never starts
+// the runtime, a system library with helper processes that those tests have nothing to check in.
+void SetBrowserEnabled(bool enabled);
+bool BrowserEnabled();

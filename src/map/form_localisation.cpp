@@ -25,6 +25,8 @@
 #include <QValueAxis>
 #include <QWebEngineView>
 
+#include "app/browser_runtime.h"
+
 namespace {
 
 template <typename T>
@@ -46,7 +48,8 @@ QLabel* Title(const char* text, QWidget* parent) {
 
 }  // namespace
 
-TForm_localisation::TForm_localisation(QWidget* parent) : QWidget(parent) {
+TForm_localisation::TForm_localisation(QWidget* parent)
+    : QWidget(parent), FBrowser(BrowserEnabled()) {
     setObjectName("Form_localisation");
     setWindowTitle(QString::fromUtf8("ZOBALU - Localisation"));
     // Shown, hidden and minimised with the main window only: no close button.
@@ -59,6 +62,14 @@ TForm_localisation::TForm_localisation(QWidget* parent) : QWidget(parent) {
     auto* mapLayout = new QVBoxLayout(GroupBox_Map);
     mapLayout->setContentsMargins(2, 2, 2, 2);
     mapLayout->addWidget(Chromium);
+    if (!FBrowser) {
+        // A view never shown never makes its page, so the browser never starts; it keeps its
+        // place, so that the pages are written for the size they would be shown at.
+        QSizePolicy policy = Chromium->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        Chromium->setSizePolicy(policy);
+        Chromium->hide();
+    }
     CreateAltitudeChart();
     CreateDataPanel();
 

@@ -208,4 +208,5 @@ private:
     int FPageLoads = 0;
     QString FLoadedPage;
     bool FPendingLoad = false;  // a load asked for while the window was hidden
+    const bool FBrowser;        // the view shows the pages (BrowserEnabled when made)
 };

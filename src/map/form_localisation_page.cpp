@@ -99,6 +99,7 @@ void TForm_localisation::WriteMapPage() {
 }
 
 void TForm_localisation::LoadPageInBrowser() {
+    if (!FBrowser) return;  // written and counted, never shown
     // The page is a local file that takes its library and its tiles from the network, which
     // the browser refuses to local files unless told otherwise.
     Chromium->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);

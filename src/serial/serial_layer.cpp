@@ -228,6 +228,7 @@ void SerialLayer::Send(const std::string& data) {
         const ssize_t written = ::write(fd_, data.data() + done, data.size() - done);
         if (written > 0) {
             done += static_cast<std::size_t>(written);
+            sent_ += static_cast<std::uint64_t>(written);
             last_progress = Clock::now();
             continue;
         }

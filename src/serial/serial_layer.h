@@ -106,6 +106,9 @@ public:
     // Count of bytes taken out by reads (returned text and dropped terminators). Lets a caller
     // see whether a read made progress, which an empty line alone cannot tell.
     std::uint64_t ConsumedBytes() const { return consumed_; }
+    // Count of bytes written to the port by Send. Lets a caller wait until the far end has had
+    // everything, which a quiet moment on a busy machine cannot tell.
+    std::uint64_t SentBytes() const { return sent_; }
     // Bytes of overlong lines dropped by RecvTerminated since the layer was made; they count in
     // ConsumedBytes too.
     std::uint64_t DroppedBytes() const { return dropped_; }
@@ -157,6 +160,7 @@ private:
     std::string held_;
     std::size_t held_begin_ = 0;
     std::uint64_t consumed_ = 0;
+    std::uint64_t sent_ = 0;
     std::uint64_t dropped_ = 0;
     // The bytes held begin inside a line already found too long: up to its terminator they go.
     bool overlong_ = false;

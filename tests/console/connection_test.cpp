@@ -544,9 +544,11 @@ TEST_P(DeviceUnplugged, LeavesTheProgramResponsiveAndAbleToConnectAgain) {
     session.ClearEvents();
 
     session.Click("BitBtn_Connexion");
-    bool timerRan = false;
-    QTimer::singleShot(0, [&] { timerRan = true; });
-    ASSERT_TRUE(WaitUntil([&] { return timerRan; }, 2000));
+    // The device's answers come from another thread: the pause it goes in, and the port the
+    // program closes when it finds it gone, are waited for; then nothing more may happen.
+    ASSERT_TRUE(WaitUntil(
+        [&] { return session.Events().size() > c.atEvent && !Form_Base->SerialPort->Active(); },
+        10000));
     RunEventsFor(100);
 
     EXPECT_EQ(session.Events().size(), c.atEvent + 1);

@@ -15,10 +15,11 @@
 #include "workspace/form_start.h"
 
 // The windows as the program creates them, with a "Ballon" project's maps folder prepared as
-// the main window prepares it (map number 0), in a temporary home.
+// the main window prepares it (map number 0), in a temporary home. The map window writes and
+// counts its pages; only the browser test shows them (MapView::Browser).
 class MapWindow {
 public:
-    MapWindow() : FLocale(QLocale()) {
+    explicit MapWindow(MapView map = MapView::Hidden) : FLocale(QLocale()), FWindows(map) {
         Form_Start->FUserDir = FHome.Home();
         Form_Start->FMapsFolder = FHome.Home() + "Vol_Maps/";
         QDir().mkpath(QString::fromStdString(Form_Start->FMapsFolder));

@@ -42,7 +42,10 @@ QString LeafletDist() {
            "/dist/";
 }
 
-class MapBrowser : public ::testing::Test, public MapWindow {};
+class MapBrowser : public ::testing::Test, public MapWindow {
+public:
+    MapBrowser() : MapWindow(MapView::Browser) {}
+};
 
 // What the page built, as one text: "<L version> <is map> <has marker> <polyline points>
 // <first point> <last point> <stylesheet rules>".

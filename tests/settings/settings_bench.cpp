@@ -41,6 +41,7 @@ StationEmulator& SettingsBench::Connect(DeviceKind kind) {
     Form_Base->SerialPort->SetDevice(FDevice->SlavePath());
     Form_Base->SerialPort->SetEndString("%\r\n");
     Form_Base->SerialPort->Open();
+    FSentAtConnect = Form_Base->SerialPort->SynSer().SentBytes();
     Form_Base->FDeviceKind = kind == DeviceKind::Board ? dkBoard : dkStation;
     Form_Base->FLinkState = lsIdle;
     return *FDevice;
@@ -60,19 +61,22 @@ std::string SettingsBench::ReadProjectFile(const std::string& extension) const {
 
 std::string SettingsBench::Received() const {
     if (!FDevice) return {};
-    // The program has written what it will write; the device's thread takes it off the line.
-    // On a loaded machine that thread may wait its turn for a good while: only a long quiet
-    // says that everything has arrived.
+    // On a busy machine the device can take a while to read what was written: a quiet moment
+    // counts only once it has had that many bytes (a long one ends the wait otherwise).
+    using Clock = std::chrono::steady_clock;
+    using std::chrono::milliseconds;
+    const std::size_t written = Form_Base->SerialPort->SynSer().SentBytes() - FSentAtConnect;
     std::string bytes = FDevice->ReceivedBytes();
-    auto quietSince = std::chrono::steady_clock::now();
-    const auto deadline = quietSince + std::chrono::milliseconds(10000);
-    while (std::chrono::steady_clock::now() < deadline &&
-           std::chrono::steady_clock::now() - quietSince < std::chrono::milliseconds(300)) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    auto quietSince = Clock::now();
+    const auto deadline = quietSince + milliseconds(10000);
+    while (Clock::now() < deadline) {
+        const auto quiet = Clock::now() - quietSince;
+        if (quiet >= milliseconds(bytes.size() >= written ? 50 : 1000)) break;
+        std::this_thread::sleep_for(milliseconds(5));
         std::string now = FDevice->ReceivedBytes();
         if (now != bytes) {
             bytes = std::move(now);
-            quietSince = std::chrono::steady_clock::now();
+            quietSince = Clock::now();
         }
     }
     return bytes;

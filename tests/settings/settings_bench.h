@@ -25,7 +25,8 @@ public:
 
     std::string ProjectFile(const std::string& extension) const;
     std::string ReadProjectFile(const std::string& extension) const;
-    // What the device has received, once the line has been quiet for a while (300 ms).
+    // What the device has received, once it has had every byte the program wrote to it and the
+    // line has been quiet for a moment.
     std::string Received() const;
 
     AppWindows& Windows() { return *FWindows; }
@@ -33,5 +34,6 @@ public:
 private:
     TempHome FHome;
     std::unique_ptr<StationEmulator> FDevice;
+    unsigned long long FSentAtConnect = 0;  // bytes the program had written before the link
     std::unique_ptr<AppWindows> FWindows;
 };

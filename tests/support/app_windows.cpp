@@ -1,5 +1,6 @@
 #include "app_windows.h"
 
+#include "app/browser_runtime.h"
 #include "app/forms.h"
 #include "app/pause.h"
 
@@ -14,12 +15,14 @@ DialogRecorder::~DialogRecorder() {
     SetDialogHandler(nullptr);
 }
 
-AppWindows::AppWindows() {
+AppWindows::AppWindows(MapView map) {
     SetPauseScale(0.0);
+    SetBrowserEnabled(map == MapView::Browser);
     CreateForms();
 }
 
 AppWindows::~AppWindows() {
     DestroyForms();
+    SetBrowserEnabled(true);
     SetPauseScale(1.0);
 }

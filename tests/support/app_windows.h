@@ -21,11 +21,18 @@ private:
     TDialogAnswer FAnswer = mrYes;
 };
 
+// Whether the map window shows its pages in the real browser (Qt WebEngine). Only the browser
+// test of the map page, the soak bench and the screenshot tool look at the map drawn; the other
+// tests have the map window write and count its pages without starting the browser, a system
+// library whose helper processes they have nothing to check in (and whose own frees
+// AddressSanitizer reports as mismatched).
+enum class MapView { Hidden, Browser };
+
 // The twelve windows created as the program creates them, with message boxes recorded and the
 // fixed pauses shortened. Everything is undone at the end.
 class AppWindows {
 public:
-    AppWindows();
+    explicit AppWindows(MapView map = MapView::Hidden);
     ~AppWindows();
     AppWindows(const AppWindows&) = delete;
     AppWindows& operator=(const AppWindows&) = delete;

@@ -125,6 +125,7 @@ void LinkSession::Watch(StationEmulator& device, const std::string& identifier) 
     FWatched = &device;
     FWatchedId = identifier;
     FWatchedFrom = device.ReceivedBytes();
+    FSentAtWatch = Form_Base->SerialPort->SynSer().SentBytes();
 }
 
 QAbstractButton* LinkSession::Button(const char* buttonName) const {
@@ -184,14 +185,22 @@ std::string LinkSession::ProjectFileText() const {
 }
 
 std::string LinkSession::SettledBytes() const {
-    // The program is blocked here and writes nothing more: what it wrote reaches the device
-    // within a few milliseconds. Done when nothing has come for a while.
+    // The program is blocked here and writes nothing more, but on a busy machine what it wrote
+    // can take a while to reach the device: done once the device has had as many bytes as the
+    // program wrote since the watch began, and nothing more has come for a moment. When the
+    // program wrote to another device meanwhile that count is never reached; a long quiet ends
+    // the wait then.
     using Clock = std::chrono::steady_clock;
+    using std::chrono::milliseconds;
+    const std::size_t written =
+        FWatchedFrom.size() + (Form_Base->SerialPort->SynSer().SentBytes() - FSentAtWatch);
     std::string bytes = FWatched->ReceivedBytes();
     auto quietSince = Clock::now();
-    const auto deadline = quietSince + std::chrono::milliseconds(1000);
-    while (Clock::now() < deadline && Clock::now() - quietSince < std::chrono::milliseconds(30)) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    const auto deadline = quietSince + milliseconds(10000);
+    while (Clock::now() < deadline) {
+        const auto quiet = Clock::now() - quietSince;
+        if (quiet >= milliseconds(bytes.size() >= written ? 30 : 1000)) break;
+        std::this_thread::sleep_for(milliseconds(3));
         std::string now = FWatched->ReceivedBytes();
         if (now != bytes) {
             bytes = std::move(now);

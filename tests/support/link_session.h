@@ -123,7 +123,8 @@ private:
     TDialogAnswer FAnswer = mrYes;
     StationEmulator* FWatched = nullptr;
     std::string FWatchedId;
-    std::string FWatchedFrom;  // bytes received before the watch began
+    std::string FWatchedFrom;             // bytes received before the watch began
+    unsigned long long FSentAtWatch = 0;  // bytes the program had written when it began
 
     TempHome FHome;
     FakeDeviceMap FMap;

@@ -6,7 +6,7 @@ StationWindows::StationWindows(char kind, const std::string& identifier)
     : FStation(kind, identifier) {
     FMap.AddCp210x("ttyUSB0", FStation.SlavePath());
     TSerialPortList::SetDeviceMapRoot(FMap.Root());
-    FWindows = std::make_unique<AppWindows>();
+    FWindows = std::make_unique<AppWindows>(MapView::Browser);
 }
 
 StationWindows::~StationWindows() {

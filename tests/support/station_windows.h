@@ -2,7 +2,7 @@
 
 // The twelve windows in a temporary home with one device played by the station emulator behind
 // a CP210x adapter (ttyUSB0) of a fake device map: the whole program as the soak bench and the
-// screenshot tool drive it, a user with real hardware in front of it.
+// screenshot tool drive it, a user with real hardware in front of it, the map in the browser.
 
 #include <memory>
 #include <string>

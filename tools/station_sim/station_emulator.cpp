@@ -191,13 +191,13 @@ StationEmulator::StationEmulator(char identityKind, std::string identifier)
     // The stream is not an answer: it goes on whatever the program sends, until it ends.
     OnCommand("X", [this](const std::string&) {
         if (rocket_mode_) {
-            if (rocket_) rocket_->Start();
+            rocket_->Start();
         } else {
             StartMission();
         }
     });
     OnCommand("Q", [this](const std::string&) {
-        if (rocket_mode_ && rocket_) rocket_->Stop();
+        if (rocket_mode_) rocket_->Stop();
         std::lock_guard lock(mission_mutex_);
         StopMissionLocked();
     });
@@ -214,15 +214,13 @@ StationEmulator::StationEmulator(DeviceKind kind, std::string identifier)
     : StationEmulator(IdentityLetter(kind), std::move(identifier)) {}
 
 StationEmulator::~StationEmulator() {
-    // The line's reader may still be handing over a command that reaches the stream (the "$Q%"
-    // of a program that closes late): the stream is taken away under the lock every hand-over
-    // holds, then ended while the line still exists.
-    std::unique_ptr<RocketStream> rocket;
     {
+        // The peer's thread takes commands with this lock held (the program's last "$Q%" can
+        // come in now): once had, nothing more reaches the handlers, which use what goes below.
         std::lock_guard lock(mutex_);
-        rocket = std::move(rocket_);
+        deaf_ = true;
     }
-    rocket.reset();
+    rocket_.reset();
     {
         std::lock_guard lock(mission_mutex_);
         closing_ = true;
@@ -435,6 +433,7 @@ void StationEmulator::OnCommandWithFields(const std::string& code, Handler handl
 void StationEmulator::Take(const std::string& piece) {
     {
         std::lock_guard lock(mutex_);
+        if (deaf_) return;
         for (const char c : piece) {
             // The CR LF after a "%" belongs to the command the "%" ended, even when it comes in
             // a later piece.

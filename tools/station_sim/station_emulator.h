@@ -229,6 +229,7 @@ private:
     bool cut_next_ = false;
     std::uint32_t garbage_seed_ = 1;
 
+    bool deaf_ = false;    // being destroyed: what arrives is no longer taken
     std::string pending_;  // bytes of the command not yet ended by "%"
     Tail tail_ = Tail::None;
     std::vector<ReceivedCommand> commands_;
