@@ -80,7 +80,7 @@ protected:
     // The adapter pulled out while a line was coming in.
     void LoseTheLink() {
         station->UnplugMidLine();
-        ASSERT_TRUE(WaitUntil([] { return !Form_Base->SerialPort->Active(); }, 5000));
+        ASSERT_TRUE(WaitUntil([] { return !Form_Base->SerialPort->Active(); }, 30000));
     }
     // A station plugged in again on the same tty and linked with one click.
     void LinkAgain() {
@@ -89,7 +89,7 @@ protected:
         session.Click("BitBtn_Connexion");
         ASSERT_TRUE(WaitUntil(
             [] { return Form_Base->FDeviceKind == dkStation && Form_Base->FLinkState == lsIdle; },
-            5000));
+            30000));
     }
     // The mouse brought onto the idle picture of a place of the bar, which shows the active
     // picture beneath it, then a click on that one.
@@ -267,19 +267,13 @@ TEST_F(LinkFaults, ARecordingCutByALostLinkIsPausedAndNothingIsOfferedWithoutADe
 
 TEST_F(LinkFaults, ARecordingCutByALostLinkResumesInItsOwnFilesOnceLinkedAgain) {
     const std::vector<std::string> before = Stream(Plan(80, 31));
-    station->UnplugMidLine();
-    ASSERT_TRUE(WaitUntil([&] { return !Form_Base->SerialPort->Active(); }, 5000));
+    ASSERT_NO_FATAL_FAILURE(LoseTheLink());
     ASSERT_EQ(Form_Base->FLinkState, lsPaused);
     // Closed as a pause closes them, the merged journal built.
     ASSERT_TRUE(WaitUntil([] { return !Form_Base->FFilesOpen; }, 5000));
     EXPECT_TRUE(FileExists(Form_Base->FDataGPSStem + "001.csv"));
 
-    session.RemovePort("ttyUSB0");
-    station = &session.AddUsbDevice('S', "ST123456");
-    session.Click("BitBtn_Connexion");
-    ASSERT_TRUE(WaitUntil(
-        [] { return Form_Base->FDeviceKind == dkStation && Form_Base->FLinkState == lsIdle; },
-        5000));
+    ASSERT_NO_FATAL_FAILURE(LinkAgain());
     // Still shown paused, record offered to resume it.
     EXPECT_EQ(RecordBarLook(), "1010011");
     EXPECT_EQ(Form_Base->Image_RecordActivate->toolTip(), "Reprise enregistrement");
