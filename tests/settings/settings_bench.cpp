@@ -5,11 +5,11 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
 #include "app/forms.h"
 #include "console/form_base.h"
 #include "serial/serial_port.h"
+#include "support/settled_bytes.h"
 #include "workspace/form_start.h"
 
 SettingsBench::SettingsBench() : FWindows(std::make_unique<AppWindows>()) {}
@@ -61,23 +61,6 @@ std::string SettingsBench::ReadProjectFile(const std::string& extension) const {
 
 std::string SettingsBench::Received() const {
     if (!FDevice) return {};
-    // On a busy machine the device can take a while to read what was written: a quiet moment
-    // counts only once it has had that many bytes (a long one ends the wait otherwise).
-    using Clock = std::chrono::steady_clock;
-    using std::chrono::milliseconds;
     const std::size_t written = Form_Base->SerialPort->SynSer().SentBytes() - FSentAtConnect;
-    std::string bytes = FDevice->ReceivedBytes();
-    auto quietSince = Clock::now();
-    const auto deadline = quietSince + milliseconds(10000);
-    while (Clock::now() < deadline) {
-        const auto quiet = Clock::now() - quietSince;
-        if (quiet >= milliseconds(bytes.size() >= written ? 50 : 1000)) break;
-        std::this_thread::sleep_for(milliseconds(5));
-        std::string now = FDevice->ReceivedBytes();
-        if (now != bytes) {
-            bytes = std::move(now);
-            quietSince = Clock::now();
-        }
-    }
-    return bytes;
+    return SettledBytes(*FDevice, written, std::chrono::milliseconds(50));
 }

@@ -9,7 +9,6 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
 #include "app/call_trace.h"
 #include "app/controls.h"
@@ -20,6 +19,7 @@
 #include "serial/serial_port_list.h"
 #include "station_sim/device_tree.h"
 #include "support/new_project.h"
+#include "support/settled_bytes.h"
 #include "support/wait_until.h"
 #include "workspace/form_start.h"
 
@@ -185,29 +185,10 @@ std::string LinkSession::ProjectFileText() const {
 }
 
 std::string LinkSession::SettledBytes() const {
-    // The program is blocked here and writes nothing more, but on a busy machine what it wrote
-    // can take a while to reach the device: done once the device has had as many bytes as the
-    // program wrote since the watch began, and nothing more has come for a moment. When the
-    // program wrote to another device meanwhile that count is never reached; a long quiet ends
-    // the wait then.
-    using Clock = std::chrono::steady_clock;
-    using std::chrono::milliseconds;
+    // Every byte the program wrote since the watch began, after what the device had then.
     const std::size_t written =
         FWatchedFrom.size() + (Form_Base->SerialPort->SynSer().SentBytes() - FSentAtWatch);
-    std::string bytes = FWatched->ReceivedBytes();
-    auto quietSince = Clock::now();
-    const auto deadline = quietSince + milliseconds(10000);
-    while (Clock::now() < deadline) {
-        const auto quiet = Clock::now() - quietSince;
-        if (quiet >= milliseconds(bytes.size() >= written ? 30 : 1000)) break;
-        std::this_thread::sleep_for(milliseconds(3));
-        std::string now = FWatched->ReceivedBytes();
-        if (now != bytes) {
-            bytes = std::move(now);
-            quietSince = Clock::now();
-        }
-    }
-    return bytes;
+    return ::SettledBytes(*FWatched, written, std::chrono::milliseconds(30));
 }
 
 void LinkSession::Log(const std::string& what) {
